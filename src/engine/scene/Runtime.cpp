@@ -1,0 +1,142 @@
+#include "engine/scene/Runtime.h"
+
+#include "engine/data/SceneLoader.h"
+#include "engine/scene/Drawable.h"
+#include "engine/scene/MeshHolder.h"
+
+#include <algorithm>
+
+namespace Brackenfold::Engine {
+
+void registerEngineComponents(ComponentRegistry& registry) {
+    registry.add<MeshHolder>();
+    registry.add<Drawable>();
+}
+
+Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses)
+    : random_(settings.seed) {
+    registerEngineComponents(classes_);
+    if (registerClasses) registerClasses(classes_);
+    assets_ = std::make_unique<AssetLibrary>(std::move(settings.assetRoot), classes_, log_);
+    physicsFactory_ = [](Scene&) { return std::make_unique<PhysicsWorld>(); };
+    input_ = std::make_unique<InputSource>();
+    presenter_ = std::make_unique<Presenter>();
+}
+
+Runtime::~Runtime() {
+    if (scene_) scene_->unload();
+    scene_.reset();
+    physics_.reset();
+}
+
+void Runtime::setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory) {
+    physicsFactory_ = std::move(factory);
+}
+
+// ---- scenes ---------------------------------------------------------------------------------------------
+
+void Runtime::replaceScene(std::unique_ptr<Scene> next) {
+    if (scene_) scene_->unload();
+    scene_.reset();
+    physics_.reset();
+    scene_ = std::move(next);
+    physics_ = physicsFactory_(*scene_);
+    scene_->createPending();
+}
+
+Scene& Runtime::newScene(std::string name) {
+    replaceScene(std::make_unique<Scene>(this, std::move(name)));
+    return *scene_;
+}
+
+bool Runtime::loadScene(std::string_view name) {
+    const std::optional<std::filesystem::path> file = assets_->sceneFile(name);
+    if (!file) {
+        log_.error("Scene '" + std::string(name) + "' is not in the scene list.");
+        return false;
+    }
+    auto next = std::make_unique<Scene>(this, std::string(name), *assets_->sceneIndex(name));
+    // Loading runs no component call, so a file that fails to load leaves the current scene as it was.
+    SceneLoader loader(*assets_);
+    if (!loader.loadInto(*next, *file)) {
+        log_.error("Scene '" + std::string(name) + "' could not be loaded from '" + file->string() + "'.");
+        return false;
+    }
+    replaceScene(std::move(next));
+    return true;
+}
+
+bool Runtime::requestScene(std::string_view name) {
+    if (!assets_->sceneIndex(name)) {
+        log_.error("Scene '" + std::string(name) + "' is not in the scene list.");
+        return false;
+    }
+    pendingScene_ = std::string(name);
+    return true;
+}
+
+bool Runtime::requestScene(int buildIndex) {
+    const auto& list = assets_->sceneList();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+        log_.error("Scene index " + std::to_string(buildIndex) + " is not in the scene list.");
+        return false;
+    }
+    pendingScene_ = list[static_cast<std::size_t>(buildIndex)];
+    return true;
+}
+
+// ---- frames -----------------------------------------------------------------------------------------------
+
+void Runtime::runPhysicsSteps() {
+    const float h = clock_.fixedDeltaTime_;
+    clock_.stepAccumulator_ += clock_.deltaTime_;
+    while (clock_.stepAccumulator_ >= h) {
+        clock_.stepAccumulator_ -= h;
+        ++clock_.stepCount_;
+        clock_.fixedTime_ += h;
+        clock_.inStep_ = true;
+        scene_->runSteps();
+        physics_->simulate(*scene_, h);
+        physics_->dispatchContacts(*scene_);
+        scene_->routines().resumeAfterStep(clock_);
+        clock_.inStep_ = false;
+    }
+}
+
+void Runtime::frame(float unscaledDeltaTime) {
+    const float dt = std::max(0.0f, unscaledDeltaTime);
+    ++clock_.frameCount_;
+    clock_.unscaledDeltaTime_ = dt;
+    clock_.unscaledTime_ += dt;
+    clock_.deltaTime_ = std::min(dt, clock_.maximumDeltaTime_) * clock_.timeScale_;
+    clock_.time_ += clock_.deltaTime_;
+
+    input_->poll();
+    if (scene_) {
+        runPhysicsSteps();
+        scene_->runFrame();
+        scene_->routines().resumeAfterFrame(clock_);
+        scene_->runLateFrame();
+        scene_->runDueDestructions();
+        presenter_->present(*scene_);
+    }
+    if (pendingScene_) {
+        const std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        loadScene(name);
+    }
+}
+
+void Runtime::notifyAppPaused(bool paused) {
+    if (!scene_) return;
+    for (Component* c : scene_->findAll<Component>())
+        if (c->isLive()) c->onAppPaused(paused);
+}
+
+void Runtime::notifyAppQuitting() {
+    if (!scene_) return;
+    for (Component* c : scene_->findAll<Component>())
+        if (c->isLive()) c->onAppQuitting();
+}
+
+} // namespace Brackenfold::Engine

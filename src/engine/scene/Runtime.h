@@ -1,0 +1,104 @@
+#pragma once
+
+// The runtime: the frame clock, the log, the random generator, the component classes, the data folder,
+// the current scene and the frame loop.
+//
+// One frame, `frame(dt)`:
+//   0. input: sample the devices, deliver user-interface events;
+//   1. physics steps, as many as the accumulated scaled time allows; in each step:
+//        begin calls that are due, every onStep, the world's simulation, trigger and collision calls,
+//        then routines waiting for the physics step;
+//   2. begin calls that are due, then every onFrame;
+//   3. routines waiting for the next frame, or whose wait in seconds is over;
+//   4. every onLateFrame;
+//   5. destructions that are due, then the memory of destroyed objects is freed;
+//   6. visibility and drawing;
+//   7. a scene load asked for during the frame: the old scene is unloaded, the new one created, and all
+//      creation calls of the new scene run before any component's begin call.
+// Components run in creation order within a phase. A component added during a phase takes part from the
+// next phase pass on (the next physics step or the next frame), after its begin call.
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/AssetLibrary.h"
+#include "engine/input/InputSource.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Presenter.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Brackenfold::Engine {
+
+struct RuntimeSettings {
+    std::filesystem::path assetRoot;
+    std::uint64_t seed = 0;
+};
+
+class Runtime {
+public:
+    // `registerClasses` adds the game's component classes next to the engine's own.
+    explicit Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Clock& clock() { return clock_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    ComponentRegistry& classes() { return classes_; }
+    AssetLibrary& assets() { return *assets_; }
+
+    // ---- scenes ----
+    Scene* scene() { return scene_.get(); }
+    // Replaces the current scene at once with one loaded by name from the scene list. False, with an error
+    // in the log, when the name is not in the list or the file does not load; the current scene then stays.
+    bool loadScene(std::string_view name);
+    // Replaces the current scene at once with an empty one made in code (tests, tools).
+    Scene& newScene(std::string name);
+    // Asks for a scene change at the end of this frame. False (and an error) for a name not in the list.
+    bool requestScene(std::string_view name);
+    bool requestScene(int buildIndex);
+
+    // ---- frames ----
+    void frame(float unscaledDeltaTime);
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void notifyAppPaused(bool paused);
+    void notifyAppQuitting();
+
+    // ---- services ----
+    void setInput(std::unique_ptr<InputSource> input) { input_ = std::move(input); }
+    void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
+    // Makes the physics world of each new scene; the default makes the null world.
+    void setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory);
+    PhysicsWorld& physics() { return *physics_; }
+
+private:
+    void replaceScene(std::unique_ptr<Scene> next);
+    void runPhysicsSteps();
+
+    Clock clock_;
+    Log log_;
+    Random random_;
+    ComponentRegistry classes_;
+    std::unique_ptr<AssetLibrary> assets_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<InputSource> input_;
+    std::unique_ptr<Presenter> presenter_;
+    std::function<std::unique_ptr<PhysicsWorld>(Scene&)> physicsFactory_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::optional<std::string> pendingScene_;
+    bool quitRequested_ = false;
+};
+
+void registerEngineComponents(ComponentRegistry& registry);
+
+} // namespace Brackenfold::Engine

@@ -1,0 +1,10 @@
+#include "game/frame/Register_Game_Components.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/frame/General_Settings_CS.h"
+
+namespace Brackenfold::Oakrun {
+
+void Register_Game_Components(Engine::ComponentRegistry& registry) { registry.add<General_Settings_CS>(); }
+
+} // namespace Brackenfold::Oakrun
