@@ -1,0 +1,72 @@
+// The headless runner as a player or a script sees it: exit codes, the summary line and the report.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output; // stdout and stderr together
+};
+
+RunResult run(const std::string& args) {
+    const std::string command = std::string(OAKRUN_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(HeadlessRunner, RunsTheSampleSceneAndWritesItsReport) {
+    const auto report = std::filesystem::temp_directory_path() / "oakrun_runner_report.json";
+    std::filesystem::remove(report);
+    const RunResult r = run("--headless --scene Sample --seconds 5 --seed 3 --fps 30 --report " + report.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("scene Sample: 150 frames, 300 physics steps"), std::string::npos) << r.output;
+
+    std::ifstream in(report);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["scene"], "Sample");
+    EXPECT_EQ(doc["seed"], 3);
+    EXPECT_EQ(doc["frames"], 150);
+    EXPECT_EQ(doc["physics_steps"], 300);
+    EXPECT_NEAR(doc["simulated_seconds"].get<double>(), 5.0, 1e-3);
+    EXPECT_GT(doc["objects_alive"].get<int>(), 0);
+    EXPECT_EQ(doc["errors"], 0);
+    EXPECT_EQ(doc["warnings"], 0);
+}
+
+TEST(HeadlessRunner, ExitCodes) {
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--headless --scene ../x --seconds 5", 1, "'../x' is not in the scene list"},
+        {"--headless --scene /etc/passwd --seconds 1", 1, "is not in the scene list"},
+        {"--headless --scene No_Such_Scene --seconds 1", 1, "is not in the scene list"},
+        {"--headless --scene Sample --seconds -3", 2, ""},
+        {"--headless --scene Sample --fps 0", 2, ""},
+        {"--no-such-option", 2, ""},
+        {"--list-scenes", 0, "1\t01_Menu"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+} // namespace
