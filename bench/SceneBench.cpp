@@ -33,9 +33,11 @@ void BM_FrameOfIdleComponents(benchmark::State& state) {
     runtime.log().setPrinting(false);
     Scene& scene = runtime.newScene("Bench");
     const auto count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) scene.createNode("Idle").add<Idle_CS>();
+    for (int i = 0; i < count; ++i)
+        scene.createNode("Idle").add<Idle_CS>();
     runtime.frame(1.0f / 60.0f); // begin calls
-    for (auto _ : state) runtime.frame(1.0f / 60.0f);
+    for (auto _ : state)
+        runtime.frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameOfIdleComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -51,11 +53,14 @@ void BM_BroadcastOverTankTree(benchmark::State& state) {
         Node& n = scene.createNode("Part", all[static_cast<std::size_t>(i / 4)]);
         all.push_back(&n);
         if (i % 10 == 0)
-            for (int k = 0; k < 3; ++k) n.add<Bystander_CS>();
+            for (int k = 0; k < 3; ++k)
+                n.add<Bystander_CS>();
     }
-    for (int i = 0; i < 12; ++i) all[static_cast<std::size_t>(i * 16 + 3)]->add<Listener_CS>();
+    for (int i = 0; i < 12; ++i)
+        all[static_cast<std::size_t>(i * 16 + 3)]->add<Listener_CS>();
     const MessageName message{"Track_Destroyed_Linkage"};
-    for (auto _ : state) root.broadcast(message, true);
+    for (auto _ : state)
+        root.broadcast(message, true);
 }
 BENCHMARK(BM_BroadcastOverTankTree)->Unit(benchmark::kMicrosecond);
 

@@ -7,11 +7,10 @@
 #include "game/frame/Register_Game_Components.h"
 
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
+#include <fmt/format.h>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -53,7 +52,8 @@ int main(int argc, char** argv) {
 
     if (listScenes) {
         const auto& list = runtime.assets().sceneList();
-        for (std::size_t i = 0; i < list.size(); ++i) fmt::print("{}\t{}\n", i, list[i]);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            fmt::print("{}\t{}\n", i, list[i]);
         return list.empty() ? 1 : 0;
     }
     if (!headless || sceneName.empty()) {
@@ -62,20 +62,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!runtime.loadScene(sceneName)) {
-        fmt::print(stderr, "oakrun: scene '{}' was not loaded (see the log above); `oakrun --list-scenes` lists "
-                           "the scenes.\n", sceneName);
+        fmt::print(stderr,
+                   "oakrun: scene '{}' was not loaded (see the log above); `oakrun --list-scenes` lists "
+                   "the scenes.\n",
+                   sceneName);
         return 1;
     }
 
     const float dt = 1.0f / static_cast<float>(fps);
     const auto frames = static_cast<std::int64_t>(seconds * fps + 0.5);
-    for (std::int64_t i = 0; i < frames && !runtime.quitRequested(); ++i) runtime.frame(dt);
+    for (std::int64_t i = 0; i < frames && !runtime.quitRequested(); ++i)
+        runtime.frame(dt);
     runtime.notifyAppQuitting();
 
     const Engine::Clock& clock = runtime.clock();
     const std::string scene = runtime.scene() ? runtime.scene()->name() : std::string();
     const std::size_t objects = runtime.scene() ? runtime.scene()->nodeCount() : 0;
-    fmt::print("scene {}: {} frames, {} physics steps, {:.3f} s simulated, {} objects alive, {} warnings, {} errors\n",
+    fmt::print("scene {}: {} frames, {} physics steps, {:.3f} s simulated, {} objects alive, {} warnings, {} "
+               "errors\n",
                scene, clock.frameCount(), clock.stepCount(), clock.unscaledTime(), objects,
                runtime.log().warningCount(), runtime.log().errorCount());
 

@@ -1,12 +1,11 @@
 // The headless runner as a player or a script sees it: exit codes, the summary line and the report.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
 
@@ -23,7 +22,8 @@ RunResult run(const std::string& args) {
     EXPECT_NE(pipe, nullptr);
     std::string out;
     std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+    while (std::fgets(buf.data(), buf.size(), pipe))
+        out += buf.data();
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
@@ -31,7 +31,8 @@ RunResult run(const std::string& args) {
 TEST(HeadlessRunner, RunsTheSampleSceneAndWritesItsReport) {
     const auto report = std::filesystem::temp_directory_path() / "oakrun_runner_report.json";
     std::filesystem::remove(report);
-    const RunResult r = run("--headless --scene Sample --seconds 5 --seed 3 --fps 30 --report " + report.string());
+    const RunResult r =
+        run("--headless --scene Sample --seconds 5 --seed 3 --fps 30 --report " + report.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("scene Sample: 150 frames, 300 physics steps"), std::string::npos) << r.output;
 

@@ -2,9 +2,8 @@
 
 // JSON reading for the data loaders only; keep this header out of widely included ones.
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -15,9 +15,7 @@ public:
     const std::string& name() const { return name_; }
     Scene& container() { return container_; }
     // The template's one top object; nullptr for an empty template.
-    Node* root() const {
-        return container_.roots().empty() ? nullptr : &container_.roots().front()->node();
-    }
+    Node* root() const { return container_.roots().empty() ? nullptr : &container_.roots().front()->node(); }
 
 private:
     std::string name_;

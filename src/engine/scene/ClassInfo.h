@@ -80,10 +80,9 @@ public:
 
     template <class M, class Owner> ClassBuilder& field(std::string name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
-        info_.fields_.push_back(
-            {std::move(name), &fieldTypeOf<M>(), [member](void* owner) -> void* {
-                 return &(static_cast<Owner*>(static_cast<Component*>(owner))->*member);
-             }});
+        info_.fields_.push_back({std::move(name), &fieldTypeOf<M>(), [member](void* owner) -> void* {
+                                     return &(static_cast<Owner*>(static_cast<Component*>(owner))->*member);
+                                 }});
         return *this;
     }
 

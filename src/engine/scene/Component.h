@@ -22,17 +22,19 @@ class Transform;
 struct Collision;
 
 // Declares a component class to the engine: its run-time class description and base class.
-#define OAKRUN_COMPONENT(ClassName, BaseName)                                                                  \
-public:                                                                                                       \
-    using Super = BaseName;                                                                                   \
-    static const ::Brackenfold::Engine::ClassInfo& staticClass() {                                            \
-        static const ::Brackenfold::Engine::ClassInfo info =                                                  \
-            ::Brackenfold::Engine::ClassInfo::build<ClassName>(#ClassName, &BaseName::staticClass());         \
-        return info;                                                                                          \
-    }                                                                                                         \
-    const ::Brackenfold::Engine::ClassInfo& classInfo() const override { return staticClass(); }             \
-    friend class ::Brackenfold::Engine::ClassInfo;                                                            \
-                                                                                                              \
+#define OAKRUN_COMPONENT(ClassName, BaseName)                                                                \
+public:                                                                                                      \
+    using Super = BaseName;                                                                                  \
+    static const ::Brackenfold::Engine::ClassInfo& staticClass() {                                           \
+        static const ::Brackenfold::Engine::ClassInfo info =                                                 \
+            ::Brackenfold::Engine::ClassInfo::build<ClassName>(#ClassName, &BaseName::staticClass());        \
+        return info;                                                                                         \
+    }                                                                                                        \
+    const ::Brackenfold::Engine::ClassInfo& classInfo() const override {                                     \
+        return staticClass();                                                                                \
+    }                                                                                                        \
+    friend class ::Brackenfold::Engine::ClassInfo;                                                           \
+                                                                                                             \
 private:
 
 // Base of every behaviour attached to a scene object.
@@ -95,8 +97,8 @@ private:
     friend class Node;
     Node* node_ = nullptr; // the owning object; it outlives its components
     bool enabled_ = true;
-    bool created_ = false;    // onCreate has run
-    bool begun_ = false;      // onBegin has run (or the class has none and the component is scheduled)
+    bool created_ = false;      // onCreate has run
+    bool begun_ = false;        // onBegin has run (or the class has none and the component is scheduled)
     bool liveNotified_ = false; // onEnabled ran and onDisabled has not since
 };
 
@@ -111,11 +113,17 @@ template <class O, class... A> struct MethodTraits<void (O::*)(A...)> {
     using First = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A..., void>>>;
 };
 
-template <class T> constexpr bool overrides(void (Component::*)()) { return false; }
-template <class T, class Owner> constexpr bool overrides(void (Owner::*)()) { return true; }
+template <class T> constexpr bool overrides(void (Component::*)()) {
+    return false;
+}
+template <class T, class Owner> constexpr bool overrides(void (Owner::*)()) {
+    return true;
+}
 
 template <class T>
-concept Describes = requires(ClassBuilder<T>& b) { T::describe(b); };
+concept Describes = requires(ClassBuilder<T>& b) {
+    T::describe(b);
+};
 
 } // namespace detail
 
@@ -146,7 +154,9 @@ template <class T> template <auto Method> ClassBuilder<T>& ClassBuilder<T>::rece
     return *this;
 }
 
-template <class T> template <auto Method> void ClassBuilder<T>::callReceiver(Component& target, const MessageArg& arg) {
+template <class T>
+template <auto Method>
+void ClassBuilder<T>::callReceiver(Component& target, const MessageArg& arg) {
     using Traits = detail::MethodTraits<decltype(Method)>;
     using Owner = typename Traits::Owner;
     static_assert(std::is_base_of_v<Owner, T>, "the receiver must be a method of the class or its base");

@@ -66,7 +66,7 @@ struct FieldType {
     void (*arrayResize)(void*, std::size_t) = nullptr;
     void* (*arrayAt)(void*, std::size_t) = nullptr;
     void (*assign)(void* dst, const void* src) = nullptr; // plain copy of the whole value
-    HandleBase* (*handle)(void* value) = nullptr;          // NodeRef, ComponentRef
+    HandleBase* (*handle)(void* value) = nullptr;         // NodeRef, ComponentRef
 };
 
 // One named field of a class or record. `address` maps the owner (a Component* or a record pointer, as
@@ -97,22 +97,18 @@ template <class M> void assignValue(void* dst, const void* src) {
 }
 
 template <class T> struct IsHandle : std::false_type {};
-template <class T> struct IsHandle<Handle<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsHandle<Handle<T>> : std::true_type { using Target = T; };
 template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
 template <class T> struct IsSharedPtr : std::false_type {};
-template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type { using Target = T; };
 
 template <class R> class RecordBuilder;
 
 template <class R>
-concept DescribedRecord = requires(RecordBuilder<R>& b) { R::describe(b); };
+concept DescribedRecord = requires(RecordBuilder<R>& b) {
+    R::describe(b);
+};
 
 template <class R> const RecordInfo* recordInfoOf();
 
@@ -188,10 +184,9 @@ template <class R> class RecordBuilder {
 public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class M> RecordBuilder& field(std::string name, M R::*member) {
-        info_.fields.push_back(
-            {std::move(name), &fieldTypeOf<M>(), [member](void* owner) -> void* {
-                 return &(static_cast<R*>(owner)->*member);
-             }});
+        info_.fields.push_back({std::move(name), &fieldTypeOf<M>(), [member](void* owner) -> void* {
+                                    return &(static_cast<R*>(owner)->*member);
+                                }});
         return *this;
     }
 

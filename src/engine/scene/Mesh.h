@@ -3,11 +3,10 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vec.h"
 
-#include <memory>
-#include <string_view>
-
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Brackenfold::Engine {

@@ -157,7 +157,8 @@ template <class T> std::vector<T*> Node::findAllInChildren(bool includeInactive)
 template <class F> void Node::visit(F&& f, bool includeInactive) {
     if (isDestroyed() || (!includeInactive && !activeInHierarchy_)) return;
     f(*this);
-    for (std::size_t i = 0; i < transform_.childCount(); ++i) transform_.child(i)->node().visit(f, includeInactive);
+    for (std::size_t i = 0; i < transform_.childCount(); ++i)
+        transform_.child(i)->node().visit(f, includeInactive);
 }
 
 } // namespace Brackenfold::Engine

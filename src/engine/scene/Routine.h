@@ -18,14 +18,14 @@
 // A routine ends when its body returns, when its component stops it, when the component is destroyed, or
 // when the component's object is deactivated.
 
+#include "engine/scene/Handle.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/scene/Handle.h"
 
 namespace Brackenfold::Engine {
 
@@ -98,7 +98,8 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler() { clear(); }
 
-    // Runs the routine up to its first wait; keeps it if it did not finish. Returns false when it ended at once.
+    // Runs the routine up to its first wait; keeps it if it did not finish. Returns false when it ended at
+    // once.
     bool start(Component& owner, std::string name, Routine routine, const Clock& clock);
     void stop(const Component& owner, std::string_view name);
     void stopAll(const Component& owner);

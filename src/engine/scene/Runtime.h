@@ -45,7 +45,8 @@ struct RuntimeSettings {
 class Runtime {
 public:
     // `registerClasses` adds the game's component classes next to the engine's own.
-    explicit Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses = {});
+    explicit Runtime(RuntimeSettings settings,
+                     const std::function<void(ComponentRegistry&)>& registerClasses = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;

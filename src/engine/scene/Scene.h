@@ -66,10 +66,10 @@ public:
     void attach(Component& component, bool create);
     // Runs the creation calls of components attached without them, in attach order (scene loading).
     void createPending();
-    void runSteps();            // one physics-step pass: begin calls due, then every onStep
-    void runFrame();            // begin calls due, then every onFrame
-    void runLateFrame();        // every onLateFrame
-    void runDueDestructions();  // destructions that are due, then the memory of destroyed objects
+    void runSteps();           // one physics-step pass: begin calls due, then every onStep
+    void runFrame();           // begin calls due, then every onFrame
+    void runLateFrame();       // every onLateFrame
+    void runDueDestructions(); // destructions that are due, then the memory of destroyed objects
     // Disables and destroys everything in an orderly way: onDisabled, onDestroyed, routines ended.
     void unload();
 
@@ -108,7 +108,8 @@ private:
 
 template <class F> void Scene::visit(F&& f, bool includeInactive) const {
     const std::vector<Transform*> top = roots_;
-    for (Transform* t : top) t->node().visit(f, includeInactive);
+    for (Transform* t : top)
+        t->node().visit(f, includeInactive);
 }
 
 template <class T> std::vector<T*> Scene::findAll(bool includeInactive) const {

@@ -25,7 +25,9 @@ public:
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
-    Transform* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    Transform* child(std::size_t index) const {
+        return index < children_.size() ? children_[index] : nullptr;
+    }
     int siblingIndex() const;
     void setSiblingIndex(int index);
     // Re-parents; keeps the world placement when `keepWorld`, else keeps the local one. A null parent makes

@@ -40,7 +40,8 @@ public:
 
     static inline std::string Main_Tex_Name = "_BaseMap";
 
-    // Clears the four turret and cannon hold flags in one step (the gun camera does, as it hides their buttons).
+    // Clears the four turret and cannon hold flags in one step (the gun camera does, as it hides their
+    // buttons).
     static void Release_Aiming_Buttons() {
         IsTurretLeftButtonPressing = false;
         IsTurretRightButtonPressing = false;

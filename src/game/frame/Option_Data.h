@@ -6,10 +6,10 @@ namespace Brackenfold::Oakrun {
 
 // The user's options, saved between runs by field name. Every new record starts with these values.
 struct Option_Data {
-    int Rendering_Index = 2;   // rendering-scale step; 2 is scale 1.0
-    int Target_FPS_Index = 0;  // 0: full display refresh rate, 1: half of it
+    int Rendering_Index = 2;  // rendering-scale step; 2 is scale 1.0
+    int Target_FPS_Index = 0; // 0: full display refresh rate, 1: half of it
     bool Enable_Sound = true;
-    bool Enable_FPS = true;    // show the frames-per-second text
+    bool Enable_FPS = true; // show the frames-per-second text
     int Spawner_Point_Index = 0;
     bool Spawner_Point_Forward = true;
 

@@ -5,6 +5,8 @@
 
 namespace Brackenfold::Oakrun {
 
-void Register_Game_Components(Engine::ComponentRegistry& registry) { registry.add<General_Settings_CS>(); }
+void Register_Game_Components(Engine::ComponentRegistry& registry) {
+    registry.add<General_Settings_CS>();
+}
 
 } // namespace Brackenfold::Oakrun

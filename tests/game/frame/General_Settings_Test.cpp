@@ -1,6 +1,5 @@
-#include "game/frame/General_Settings_CS.h"
-
 #include "engine/scene/Runtime.h"
+#include "game/frame/General_Settings_CS.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +27,11 @@ TEST(General_Settings, OptionRecordFieldsAreDeclaredInOrderForSaving) {
     const Engine::FieldType& type = Engine::fieldTypeOf<Oakrun::Option_Data>();
     ASSERT_EQ(type.kind, Engine::FieldKind::Record);
     std::vector<std::string> names;
-    for (const auto& f : type.record()->fields) names.push_back(f.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Rendering_Index", "Target_FPS_Index", "Enable_Sound", "Enable_FPS",
-                                               "Spawner_Point_Index", "Spawner_Point_Forward"}));
+    for (const auto& f : type.record()->fields)
+        names.push_back(f.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Rendering_Index", "Target_FPS_Index", "Enable_Sound", "Enable_FPS",
+                                        "Spawner_Point_Index", "Spawner_Point_Forward"}));
 }
 
 TEST(General_Settings, SettingsAndRequestsOutliveSceneLoads) {
