@@ -17,11 +17,18 @@ using Json = nlohmann::json;
 AssetLibrary::AssetLibrary(std::filesystem::path root, const ComponentRegistry& classes, Log& log)
     : root_(std::move(root)), classes_(classes), log_(log) {}
 
-AssetLibrary::~AssetLibrary() = default;
+AssetLibrary::~AssetLibrary() {
+    // A template may hold itself (or another that holds it) through a template field; emptying every
+    // template first breaks those cycles, so that all of them are freed with the library.
+    for (auto& entry : templates_)
+        entry.second->container().unload();
+}
 
 namespace {
 
-std::string where(std::string_view context) { return context.empty() ? std::string() : std::string(context) + ": "; }
+std::string where(std::string_view context) {
+    return context.empty() ? std::string() : std::string(context) + ": ";
+}
 
 bool readFloats(const Json& j, float* out, std::size_t n) {
     if (!j.is_array() || j.size() != n) return false;
@@ -104,7 +111,8 @@ std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_
     std::string error;
     const std::optional<Json> doc = readJsonFile(file, error);
     if (!doc || !doc->is_object()) {
-        log_.error(where(context) + "mesh '" + std::string(name) + "': " + (doc ? "not a mesh document" : error));
+        log_.error(where(context) + "mesh '" + std::string(name) +
+                   "': " + (doc ? "not a mesh document" : error));
         return nullptr;
     }
     auto mesh = std::make_shared<Mesh>();
@@ -120,9 +128,17 @@ std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_
         }
         return true;
     };
-    bool ok = readList("vertices", 3, [&](float* v) { mesh->vertices.push_back({v[0], v[1], v[2]}); }) &&
-              readList("normals", 3, [&](float* v) { mesh->normals.push_back({v[0], v[1], v[2]}); }) &&
-              readList("uv", 2, [&](float* v) { mesh->uv.push_back({v[0], v[1]}); });
+    bool ok = readList("vertices", 3,
+                       [&](float* v) {
+                           mesh->vertices.push_back({v[0], v[1], v[2]});
+                       }) &&
+              readList("normals", 3,
+                       [&](float* v) {
+                           mesh->normals.push_back({v[0], v[1], v[2]});
+                       }) &&
+              readList("uv", 2, [&](float* v) {
+                  mesh->uv.push_back({v[0], v[1]});
+              });
     if (ok && doc->contains("indices")) {
         const Json& idx = (*doc)["indices"];
         ok = idx.is_array();
@@ -133,9 +149,10 @@ std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_
         ok = ok && mesh->indices.size() % 3 == 0;
     }
     if (!ok) {
-        log_.error(where(context) + file.string() +
-                   ": 'vertices', 'normals', 'uv' or 'indices' is malformed (indices must name existing vertices, "
-                   "three per triangle).");
+        log_.error(
+            where(context) + file.string() +
+            ": 'vertices', 'normals', 'uv' or 'indices' is malformed (indices must name existing vertices, "
+            "three per triangle).");
         return nullptr;
     }
     mesh->recalculateBounds();
@@ -153,8 +170,8 @@ std::shared_ptr<Material> AssetLibrary::findMaterial(std::string_view name, std:
     std::string error;
     const std::optional<Json> doc = readJsonFile(file, error);
     if (!doc || !doc->is_object()) {
-        log_.error(where(context) + "material '" + std::string(name) + "': " +
-                   (doc ? "not a material document" : error));
+        log_.error(where(context) + "material '" + std::string(name) +
+                   "': " + (doc ? "not a material document" : error));
         return nullptr;
     }
     auto material = std::make_shared<Material>();
@@ -202,7 +219,9 @@ std::shared_ptr<SoundClip> AssetLibrary::findSound(std::string_view name, std::s
     return clip;
 }
 
-void AssetLibrary::addMesh(std::string name, std::shared_ptr<Mesh> mesh) { meshes_[std::move(name)] = std::move(mesh); }
+void AssetLibrary::addMesh(std::string name, std::shared_ptr<Mesh> mesh) {
+    meshes_[std::move(name)] = std::move(mesh);
+}
 
 void AssetLibrary::addTemplate(std::string name, std::shared_ptr<Template> tmpl) {
     templates_[std::move(name)] = std::move(tmpl);

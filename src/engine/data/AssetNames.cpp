@@ -12,8 +12,8 @@ bool isValidAssetName(std::string_view name) {
         if (part.empty() || part == "." || part == "..") return false;
         if (part.front() == ' ' || part.back() == ' ') return false;
         for (char c : part) {
-            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                            c == '-' || c == '.' || c == ' ';
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '_' || c == '-' || c == '.' || c == ' ';
             if (!ok) return false;
         }
         start = end + 1;

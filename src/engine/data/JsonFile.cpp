@@ -8,7 +8,7 @@ namespace Brackenfold::Engine {
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view label, std::string& error) {
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) { // parse errors, and numbers too large (out_of_range)
         error = std::string(label) + ": not valid JSON (" + e.what() + ")";
         return std::nullopt;
     }

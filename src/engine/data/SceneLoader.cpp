@@ -21,15 +21,23 @@ namespace {
 
 const char* jsonTypeName(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "something else";
     }
 }
 
@@ -54,8 +62,12 @@ private:
     void readFields(const Json& fields, Component& c, const std::string& where);
     // Writes `j` into `value` of `type`; false (with the message in `why`) when it does not fit.
     bool check(const FieldType& type, const Json& j, std::string& why) const;
-    void write(const FieldType& type, const Json& j, void* value, const std::string& where);
-    void readRecord(const RecordInfo& record, const Json& j, void* value, const std::string& where);
+    // `where` names the file, object and component; `field` the field's path inside the component
+    // ("Wheels[2].Radius").
+    void write(const FieldType& type, const Json& j, void* value, const std::string& where,
+               const std::string& field);
+    void readRecord(const RecordInfo& record, const Json& j, void* value, const std::string& where,
+                    const std::string& field);
     void resolve();
     void remember(const std::string& id, Object* target, const std::string& where);
 
@@ -82,7 +94,8 @@ bool FileReader::read(const Json& doc, bool singleRoot) {
     }
     for (const auto& [key, value] : doc.items())
         if (key != "objects") log_.warning(label_ + ": unknown field '" + key + "' skipped.");
-    for (std::size_t i = 0; i < objects.size(); ++i) readObject(objects[i], nullptr, i);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        readObject(objects[i], nullptr, i);
     resolve();
     return true;
 }
@@ -152,7 +165,8 @@ void FileReader::readObject(const Json& j, Node* parent, std::size_t index) {
     if (j.contains("components")) {
         const Json& list = j["components"];
         if (list.is_array()) {
-            for (const Json& c : list) readComponent(c, node);
+            for (const Json& c : list)
+                readComponent(c, node);
         } else {
             log_.error(where + ": field 'components' must be an array.");
         }
@@ -160,7 +174,8 @@ void FileReader::readObject(const Json& j, Node* parent, std::size_t index) {
     if (j.contains("children")) {
         const Json& list = j["children"];
         if (list.is_array()) {
-            for (std::size_t i = 0; i < list.size(); ++i) readObject(list[i], &node, i);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                readObject(list[i], &node, i);
         } else {
             log_.error(where + ": field 'children' must be an array.");
         }
@@ -176,7 +191,8 @@ void FileReader::readComponent(const Json& j, Node& node) {
     const std::string className = j["class"].get<std::string>();
     const ClassInfo* cls = assets_.classes().find(className);
     if (!cls) {
-        log_.error(objectWhere + ": unknown component class '" + className + "'; the object is made without it.");
+        log_.error(objectWhere + ": unknown component class '" + className +
+                   "'; the object is made without it.");
         return;
     }
     if (!cls->canCreate()) {
@@ -215,18 +231,19 @@ void FileReader::readFields(const Json& fields, Component& c, const std::string&
             log_.warning(where + ": unknown field '" + key + "' skipped.");
             continue;
         }
-        write(*f->type, value, f->address(&c), where + ", field '" + key + "'");
+        write(*f->type, value, f->address(&c), where, key);
     }
 }
 
-void FileReader::readRecord(const RecordInfo& record, const Json& j, void* value, const std::string& where) {
+void FileReader::readRecord(const RecordInfo& record, const Json& j, void* value, const std::string& where,
+                            const std::string& field) {
     for (const auto& [key, item] : j.items()) {
         const FieldInfo* f = record.find(key);
         if (!f) {
-            log_.warning(where + ": unknown field '" + key + "' skipped.");
+            log_.warning(where + ": unknown field '" + field + "." + key + "' skipped.");
             continue;
         }
-        write(*f->type, item, f->address(value), where + "." + key);
+        write(*f->type, item, f->address(value), where, field + "." + key);
     }
 }
 
@@ -243,7 +260,8 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
         return false;
     };
     switch (type.kind) {
-    case FieldKind::Bool: return j.is_boolean() || expect("true or false");
+    case FieldKind::Bool:
+        return j.is_boolean() || expect("true or false");
     case FieldKind::Int: {
         if (!j.is_number()) return expect("a whole number");
         const double d = j.get<double>();
@@ -252,26 +270,35 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
         if (d < -limit || d >= limit) return expect("a whole number in range");
         return true;
     }
-    case FieldKind::Float: return j.is_number() || expect("a number");
-    case FieldKind::String: return j.is_string() || expect("a string");
-    case FieldKind::Vec2: return numbers(j, 2, 2) || expect("[x, y]");
-    case FieldKind::Vec3: return numbers(j, 3, 3) || expect("[x, y, z]");
-    case FieldKind::Quat: return numbers(j, 3, 3) || expect("Euler angles [x, y, z]");
-    case FieldKind::Color: return numbers(j, 3, 4) || expect("[r, g, b] or [r, g, b, a]");
+    case FieldKind::Float:
+        return j.is_number() || expect("a number");
+    case FieldKind::String:
+        return j.is_string() || expect("a string");
+    case FieldKind::Vec2:
+        return numbers(j, 2, 2) || expect("[x, y]");
+    case FieldKind::Vec3:
+        return numbers(j, 3, 3) || expect("[x, y, z]");
+    case FieldKind::Quat:
+        return numbers(j, 3, 3) || expect("Euler angles [x, y, z]");
+    case FieldKind::Color:
+        return numbers(j, 3, 4) || expect("[r, g, b] or [r, g, b, a]");
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef:
     case FieldKind::TemplateRef:
     case FieldKind::Mesh:
     case FieldKind::Material:
     case FieldKind::Texture:
-    case FieldKind::Sound: return j.is_null() || j.is_string() || expect("a name or an id (or null)");
+    case FieldKind::Sound:
+        return j.is_null() || j.is_string() || expect("a name or an id (or null)");
     case FieldKind::Curve: {
         if (!j.is_array()) return expect("an array of keys [time, value, inTangent, outTangent]");
         for (const Json& key : j)
-            if (!numbers(key, 2, 4) || key.size() == 3) return expect("keys of [time, value, inTangent, outTangent]");
+            if (!numbers(key, 2, 4) || key.size() == 3)
+                return expect("keys of [time, value, inTangent, outTangent]");
         return true;
     }
-    case FieldKind::Record: return j.is_object() || expect("an object of the record's fields");
+    case FieldKind::Record:
+        return j.is_object() || expect("an object of the record's fields");
     case FieldKind::Array: {
         if (!j.is_array()) return expect("an array");
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -287,7 +314,9 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
     return false;
 }
 
-void FileReader::write(const FieldType& type, const Json& j, void* value, const std::string& where) {
+void FileReader::write(const FieldType& type, const Json& j, void* value, const std::string& owner,
+                       const std::string& field) {
+    const std::string where = owner + ", field '" + field + "'";
     std::string why;
     if (!check(type, j, why)) {
         log_.error(where + ": " + why + " (" + fieldKindName(type.kind) + "); the default stays.");
@@ -295,28 +324,51 @@ void FileReader::write(const FieldType& type, const Json& j, void* value, const 
     }
     auto f = [&](std::size_t i) { return j[i].get<float>(); };
     switch (type.kind) {
-    case FieldKind::Bool: *static_cast<bool*>(value) = j.get<bool>(); break;
+    case FieldKind::Bool:
+        *static_cast<bool*>(value) = j.get<bool>();
+        break;
     case FieldKind::Int: {
         const long long v = j.get<long long>();
         switch (type.intSize) {
-        case 1: *static_cast<std::int8_t*>(value) = static_cast<std::int8_t>(v); break;
-        case 2: *static_cast<std::int16_t*>(value) = static_cast<std::int16_t>(v); break;
-        case 8: *static_cast<std::int64_t*>(value) = static_cast<std::int64_t>(v); break;
-        default: *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(v); break;
+        case 1:
+            *static_cast<std::int8_t*>(value) = static_cast<std::int8_t>(v);
+            break;
+        case 2:
+            *static_cast<std::int16_t*>(value) = static_cast<std::int16_t>(v);
+            break;
+        case 8:
+            *static_cast<std::int64_t*>(value) = static_cast<std::int64_t>(v);
+            break;
+        default:
+            *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(v);
+            break;
         }
         break;
     }
-    case FieldKind::Float: *static_cast<float*>(value) = j.get<float>(); break;
-    case FieldKind::String: *static_cast<std::string*>(value) = j.get<std::string>(); break;
-    case FieldKind::Vec2: *static_cast<Vec2*>(value) = {f(0), f(1)}; break;
-    case FieldKind::Vec3: *static_cast<Vec3*>(value) = {f(0), f(1), f(2)}; break;
-    case FieldKind::Quat: *static_cast<Quat*>(value) = Quat::fromEuler(f(0), f(1), f(2)); break;
-    case FieldKind::Color: *static_cast<Color*>(value) = {f(0), f(1), f(2), j.size() == 4 ? f(3) : 1.0f}; break;
+    case FieldKind::Float:
+        *static_cast<float*>(value) = j.get<float>();
+        break;
+    case FieldKind::String:
+        *static_cast<std::string*>(value) = j.get<std::string>();
+        break;
+    case FieldKind::Vec2:
+        *static_cast<Vec2*>(value) = {f(0), f(1)};
+        break;
+    case FieldKind::Vec3:
+        *static_cast<Vec3*>(value) = {f(0), f(1), f(2)};
+        break;
+    case FieldKind::Quat:
+        *static_cast<Quat*>(value) = Quat::fromEuler(f(0), f(1), f(2));
+        break;
+    case FieldKind::Color:
+        *static_cast<Color*>(value) = {f(0), f(1), f(2), j.size() == 4 ? f(3) : 1.0f};
+        break;
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef: {
         HandleBase* h = type.handle(value);
         h->reset();
-        if (j.is_string() && !j.get<std::string>().empty()) refs_.push_back({h, &type, j.get<std::string>(), where});
+        if (j.is_string() && !j.get<std::string>().empty())
+            refs_.push_back({h, &type, j.get<std::string>(), where});
         break;
     }
     case FieldKind::TemplateRef:
@@ -353,11 +405,15 @@ void FileReader::write(const FieldType& type, const Json& j, void* value, const 
         *static_cast<Curve*>(value) = Curve(std::move(keys));
         break;
     }
-    case FieldKind::Record: readRecord(*type.record(), j, value, where); break;
+    case FieldKind::Record:
+        readRecord(*type.record(), j, value, owner, field);
+        break;
     case FieldKind::Array:
+        // The file's array replaces the default one; its elements start from their type's defaults.
+        type.arrayResize(value, 0);
         type.arrayResize(value, j.size());
         for (std::size_t i = 0; i < j.size(); ++i)
-            write(*type.element, j[i], type.arrayAt(value, i), where + "[" + std::to_string(i) + "]");
+            write(*type.element, j[i], type.arrayAt(value, i), owner, field + "[" + std::to_string(i) + "]");
         break;
     }
 }
@@ -384,7 +440,8 @@ void FileReader::resolve() {
             found = static_cast<Node*>(target)->get(wanted);
         }
         if (!found) {
-            log_.error(r.where + ": '" + r.id + "' is not a " + wanted.name() + "; the reference stays empty.");
+            log_.error(r.where + ": '" + r.id + "' is not a " + wanted.name() +
+                       "; the reference stays empty.");
             continue;
         }
         r.handle->assign(found);
@@ -423,7 +480,12 @@ bool SceneLoader::fillTemplate(Template& tmpl, const std::filesystem::path& file
         return false;
     }
     FileReader reader(assets_, tmpl.container(), file.string());
-    return reader.read(*doc, true);
+    if (!reader.read(*doc, true)) return false;
+    if (!tmpl.root()) { // the one entry was not an object, so nothing was made
+        assets_.log().error(file.string() + ": a template has exactly one top object, this file has none.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace Brackenfold::Engine

@@ -11,13 +11,25 @@ const ClassInfo& Component::staticClass() {
     return info;
 }
 
-Transform& Component::transform() const { return node_->transform(); }
-Scene& Component::scene() const { return node_->scene(); }
-Runtime& Component::runtime() const { return node_->scene().runtime(); }
-const Clock& Component::time() const { return runtime().clock(); }
-Log& Component::log() const { return runtime().log(); }
+Transform& Component::transform() const {
+    return node_->transform();
+}
+Scene& Component::scene() const {
+    return node_->scene();
+}
+Runtime& Component::runtime() const {
+    return node_->scene().runtime();
+}
+const Clock& Component::time() const {
+    return runtime().clock();
+}
+Log& Component::log() const {
+    return runtime().log();
+}
 
-bool Component::isLive() const { return enabled_ && !destroyed_ && node_->activeInHierarchy(); }
+bool Component::isLive() const {
+    return enabled_ && !destroyed_ && node_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -29,15 +41,22 @@ bool Component::startRoutine(std::string name, Routine routine) {
     Scene& s = scene();
     if (!s.hasRuntime()) return false;
     if (destroyed_ || !node_->activeInHierarchy()) {
-        log().warning("Routine '" + name + "' was not started: the object '" + node_->path() + "' is inactive.");
+        log().warning("Routine '" + name + "' was not started: the object '" + node_->path() +
+                      "' is inactive.");
         return false;
     }
     return s.routines().start(*this, std::move(name), std::move(routine), time());
 }
 
-void Component::stopRoutine(std::string_view name) { scene().routines().stop(*this, name); }
-void Component::stopAllRoutines() { scene().routines().stopAll(*this); }
-bool Component::isRoutineRunning(std::string_view name) const { return scene().routines().isRunning(*this, name); }
+void Component::stopRoutine(std::string_view name) {
+    scene().routines().stop(*this, name);
+}
+void Component::stopAllRoutines() {
+    scene().routines().stopAll(*this);
+}
+bool Component::isRoutineRunning(std::string_view name) const {
+    return scene().routines().isRunning(*this, name);
+}
 
 bool ClassInfo::isA(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->base_)
@@ -52,6 +71,8 @@ const FieldInfo* ClassInfo::findField(std::string_view fieldName) const {
 }
 
 MessageArg::MessageArg(Component* value) : kind_(Kind::Component), component_(value) {}
-Component* MessageArg::asComponent() const { return static_cast<Component*>(component_.object()); }
+Component* MessageArg::asComponent() const {
+    return static_cast<Component*>(component_.object());
+}
 
 } // namespace Brackenfold::Engine

@@ -41,7 +41,8 @@ private:
 //
 // The engine calls, in this order over a component's life:
 //   onCreate     when the object is created or the component added (for a copy, before the copy returns);
-//   onEnabled    whenever it becomes enabled on an active object (right after onCreate if it already is);
+//   onEnabled    whenever it becomes enabled on an active object (right after onCreate if it already is;
+//                for a loaded file or a copy, once every creation call of the batch has run);
 //   onBegin      once, before its first physics-step or per-frame call, while enabled and active;
 //   onStep       every physics step;  onFrame every frame;  onLateFrame every frame after all onFrame calls;
 //   onDisabled   whenever it stops being enabled and active, also on destruction and scene unload;

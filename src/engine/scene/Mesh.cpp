@@ -37,7 +37,9 @@ Vec2 Material::textureOffset(std::string_view property) const {
     return {};
 }
 
-void Material::setTextureOffset(std::string_view property, const Vec2& offset) { transformFor(property).offset = offset; }
+void Material::setTextureOffset(std::string_view property, const Vec2& offset) {
+    transformFor(property).offset = offset;
+}
 
 Vec2 Material::textureScale(std::string_view property) const {
     for (const auto& t : textureTransforms)
@@ -45,6 +47,8 @@ Vec2 Material::textureScale(std::string_view property) const {
     return {1, 1};
 }
 
-void Material::setTextureScale(std::string_view property, const Vec2& scale) { transformFor(property).scale = scale; }
+void Material::setTextureScale(std::string_view property, const Vec2& scale) {
+    transformFor(property).scale = scale;
+}
 
 } // namespace Brackenfold::Engine

@@ -10,13 +10,16 @@ Node::Node(Scene& scene, std::string name) : scene_(&scene), transform_(*this), 
 
 Node::~Node() = default;
 
-Node* Node::parent() const { return transform_.parent() ? &transform_.parent()->node() : nullptr; }
+Node* Node::parent() const {
+    return transform_.parent() ? &transform_.parent()->node() : nullptr;
+}
 
 bool Node::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
         if (scene_->hasRuntime())
             scene_->runtime().log().error("Layer " + std::to_string(layer) + " of '" + path() +
-                                          "' is outside 0 to 31; the layer stays " + std::to_string(layer_) + ".");
+                                          "' is outside 0 to 31; the layer stays " + std::to_string(layer_) +
+                                          ".");
         return false;
     }
     layer_ = layer;
@@ -35,12 +38,14 @@ void Node::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     scene_->activationChanged(*this);
-    for (std::size_t i = 0; i < transform_.childCount(); ++i) transform_.child(i)->node().refreshActive(now);
+    for (std::size_t i = 0; i < transform_.childCount(); ++i)
+        transform_.child(i)->node().refreshActive(now);
 }
 
 std::string Node::path() const {
     std::string out = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->node().name() + "/" + out;
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        out = t->node().name() + "/" + out;
     return out;
 }
 
@@ -78,12 +83,15 @@ void deliver(Node& n, const MessageName& message, const MessageArg& arg) {
 
 void collect(Node& n, std::vector<Node*>& out) {
     out.push_back(&n);
-    for (std::size_t i = 0; i < n.transform().childCount(); ++i) collect(n.transform().child(i)->node(), out);
+    for (std::size_t i = 0; i < n.transform().childCount(); ++i)
+        collect(n.transform().child(i)->node(), out);
 }
 
 } // namespace
 
-void Node::send(const MessageName& message, const MessageArg& arg) { deliver(*this, message, arg); }
+void Node::send(const MessageName& message, const MessageArg& arg) {
+    deliver(*this, message, arg);
+}
 
 void Node::broadcast(const MessageName& message, const MessageArg& arg) {
     // The tree is collected first: receivers may re-parent or destroy objects during delivery. Destroyed
@@ -91,7 +99,8 @@ void Node::broadcast(const MessageName& message, const MessageArg& arg) {
     std::vector<Node*> reached;
     reached.reserve(64);
     collect(*this, reached);
-    for (Node* n : reached) deliver(*n, message, arg);
+    for (Node* n : reached)
+        deliver(*n, message, arg);
 }
 
 } // namespace Brackenfold::Engine

@@ -31,16 +31,17 @@ void RoutineScheduler::stopAll(const Component& owner) {
 }
 
 bool RoutineScheduler::isRunning(const Component& owner, std::string_view name) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return !e.stopped && e.ownerKey == &owner && e.name == name;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.stopped && e.ownerKey == &owner && e.name == name; });
 }
 
 void RoutineScheduler::armWait(Entry& e, const Clock& clock) {
     const Routine::promise_type& p = e.coroutine.promise();
     e.wait = p.wait;
     switch (e.wait) {
-    case WaitKind::Step: e.stamp = clock.stepCount(); break;
+    case WaitKind::Step:
+        e.stamp = clock.stepCount();
+        break;
     case WaitKind::Seconds:
         e.stamp = clock.frameCount();
         e.wakeAt = clock.time() + p.seconds;
@@ -50,7 +51,9 @@ void RoutineScheduler::armWait(Entry& e, const Clock& clock) {
         e.wakeAt = clock.unscaledTime() + p.seconds;
         break;
     case WaitKind::Frame:
-    case WaitKind::None: e.stamp = clock.frameCount(); break;
+    case WaitKind::None:
+        e.stamp = clock.frameCount();
+        break;
     }
 }
 
@@ -101,16 +104,20 @@ void RoutineScheduler::resumeAfterFrame(const Clock& clock) {
 
 void RoutineScheduler::sweep() {
     if (depth_ > 0) return; // a routine is running: its frame must not be destroyed under it
-    auto dead = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; });
+    auto dead =
+        std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; });
     std::vector<Routine::Handle> frames;
-    for (auto it = dead; it != entries_.end(); ++it) frames.push_back(it->coroutine);
+    for (auto it = dead; it != entries_.end(); ++it)
+        frames.push_back(it->coroutine);
     entries_.erase(dead, entries_.end());
     // Destroying a frame runs the destructors of its locals, which may not touch this list's iterators.
-    for (Routine::Handle h : frames) h.destroy();
+    for (Routine::Handle h : frames)
+        h.destroy();
 }
 
 void RoutineScheduler::clear() {
-    for (Entry& e : entries_) e.stopped = true;
+    for (Entry& e : entries_)
+        e.stopped = true;
     sweep();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Brackenfold::Engine {
 
@@ -13,7 +14,8 @@ Scene::Scene(Runtime* runtime, std::string name, int buildIndex)
 Scene::~Scene() {
     routines_.clear();
     // Free without calls: components may not reach out to a runtime that is going away.
-    for (auto& n : nodes_) n->destroyed_ = true;
+    for (auto& n : nodes_)
+        n->destroyed_ = true;
 }
 
 // ---- objects ------------------------------------------------------------------------------------------
@@ -183,7 +185,9 @@ void Scene::destroy(Component& c, float delay) {
 void Scene::retire(Component& c) {
     if (c.destroyed_) return;
     setLive(c, false);
-    if (c.created_ && runtime_) c.onDestroyed();
+    // Cleared before the call, so that a call which destroys this component again runs no second one.
+    const bool created = std::exchange(c.created_, false);
+    if (created && runtime_) c.onDestroyed();
     routines_.stopAll(c);
     c.destroyed_ = true;
     garbage_ = true;
@@ -191,12 +195,28 @@ void Scene::retire(Component& c) {
 
 void Scene::retire(Node& n) {
     // Children first would leave a parent's components reading destroyed children in their calls; the
-    // common order is the object, then its subtree, each object's components in order.
+    // common order is the object, then its subtree, each object's components in order. The calls may change
+    // the tree under way: an object they move out of it stays, one they make inside it goes with it. So the
+    // subtree is walked again until a walk runs no call (64 walks at most).
     std::vector<Node*> subtree;
-    n.visit([&](Node& each) { subtree.push_back(&each); }, true);
+    bool called = true;
+    for (int round = 0; called && round < 64; ++round) {
+        called = false;
+        subtree.clear();
+        n.visit([&](Node& each) { subtree.push_back(&each); }, true);
+        for (Node* each : subtree) {
+            if (each != &n && !each->transform_.isChildOf(n.transform_)) continue; // moved out by a call
+            for (std::size_t i = 0; i < each->components_.size(); ++i) {
+                Component& c = *each->components_[i];
+                if (c.destroyed_) continue;
+                retire(c);
+                called = true;
+            }
+        }
+    }
+    if (n.destroyed_) return; // a call destroyed this object again and finished the job
     for (Node* each : subtree)
-        for (std::size_t i = 0; i < each->components_.size(); ++i) retire(*each->components_[i]);
-    for (Node* each : subtree) each->destroyed_ = true;
+        each->destroyed_ = true;
     if (n.transform_.parent_) {
         n.transform_.detachFromParent();
     } else {
@@ -239,7 +259,8 @@ void Scene::collectGarbage() {
     if (!garbage_) return;
     garbage_ = false;
     auto dropDead = [](std::vector<Component*>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->destroyed_; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->destroyed_; }),
+                   list.end());
     };
     dropDead(allComponents_);
     dropDead(frameList_);
@@ -250,7 +271,8 @@ void Scene::collectGarbage() {
     for (auto& n : nodes_) {
         if (n->destroyed_) continue;
         auto& list = n->components_;
-        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->destroyed_; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->destroyed_; }),
+                   list.end());
     }
     // Dropping the last owner frees the objects; handles to them have read empty since their destruction.
     nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(), [](const auto& n) { return n->destroyed_; }),
@@ -260,8 +282,12 @@ void Scene::collectGarbage() {
 void Scene::unload() {
     if (unloading_) return;
     unloading_ = true;
-    const std::vector<Transform*> top = roots_;
-    for (Transform* t : top) retire(t->node());
+    // Destruction calls may make objects at the top level or move them there; those go too.
+    for (int round = 0; round < 64 && !roots_.empty(); ++round) {
+        const std::vector<Transform*> top = roots_;
+        for (Transform* t : top)
+            retire(t->node());
+    }
     routines_.clear();
     destroyQueue_.clear();
     collectGarbage();
@@ -295,7 +321,9 @@ Node& Scene::copyTree(const Node& source, Node* parent, CopyMap& map, std::vecto
     return n;
 }
 
-Node& Scene::copy(const Node& source, Node* parent) { return copyPlaced(source, parent, nullptr); }
+Node& Scene::copy(const Node& source, Node* parent) {
+    return copyPlaced(source, parent, nullptr);
+}
 
 Node& Scene::copy(const Node& source, const Vec3& position, const Quat& rotation, Node* parent) {
     const std::pair<Vec3, Quat> placement{position, rotation};
@@ -305,18 +333,24 @@ Node& Scene::copy(const Node& source, const Vec3& position, const Quat& rotation
 Node& Scene::copyPlaced(const Node& source, Node* parent, const std::pair<Vec3, Quat>* placement) {
     CopyMap map;
     std::vector<Component*> created;
-    Node& root = copyTree(source, parent, map, created);
+    // A copy that goes inside its own source is built at the top level and moved in afterwards: built in
+    // place, the walk over the source would meet the copy growing inside it.
+    const bool insideSource = parent && parent->transform_.isChildOf(source.transform_);
+    Node& root = copyTree(source, insideSource ? nullptr : parent, map, created);
+    if (insideSource) root.transform_.setParent(&parent->transform_, false);
     root.transform_.markDirty();
     // Placed before the creation calls run, so that they see where the copy is.
     if (placement) root.transform_.setPlacement(placement->first, placement->second);
     std::unordered_map<const Object*, const Object*> originals;
-    for (const auto& [from, to] : map) originals[to] = from;
+    for (const auto& [from, to] : map)
+        originals[to] = from;
     for (Component* c : created) {
         auto* original = const_cast<Component*>(static_cast<const Component*>(originals[c]));
         for (const FieldInfo& f : c->classInfo().fields())
             copyFieldValue(*f.type, f.address(c), f.address(original), map);
     }
-    for (Component* c : created) attach(*c, false);
+    for (Component* c : created)
+        attach(*c, false);
     createPending();
     return root;
 }

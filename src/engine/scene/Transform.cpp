@@ -29,7 +29,8 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 
 bool Transform::setParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent_) return true;
-    if (newParent && (newParent->isChildOf(*this) || &newParent->node_.scene() != &node_.scene())) return false;
+    if (newParent && (newParent->isChildOf(*this) || &newParent->node_.scene() != &node_.scene()))
+        return false;
     const Vec3 p = position();
     const Quat q = rotation();
     const Vec3 s = lossyScale();
@@ -75,14 +76,16 @@ Transform* Transform::find(std::string_view path) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
 void Transform::markDirty() {
     if (dirty_) return; // a dirty object's whole subtree is dirty already
     dirty_ = true;
-    for (Transform* c : children_) c->markDirty();
+    for (Transform* c : children_)
+        c->markDirty();
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -139,7 +142,8 @@ const Mat4& Transform::localToWorld() const {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = scale(s, t->localScale_);
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s = scale(s, t->localScale_);
     return s;
 }
 
@@ -147,7 +151,9 @@ void Transform::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? parent_->worldToLocal().transformPoint(p) : p);
 }
 
-void Transform::setRotation(const Quat& q) { setLocalRotation(parent_ ? inverse(parent_->rotation()) * q : q); }
+void Transform::setRotation(const Quat& q) {
+    setLocalRotation(parent_ ? inverse(parent_->rotation()) * q : q);
+}
 
 void Transform::setPlacement(const Vec3& p, const Quat& q) {
     if (parent_) {
