@@ -21,23 +21,15 @@ namespace {
 
 const char* jsonTypeName(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return "a boolean";
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-        return "an integer";
-    case Json::value_t::number_float:
-        return "a number";
-    case Json::value_t::string:
-        return "a string";
-    case Json::value_t::array:
-        return "an array";
-    case Json::value_t::object:
-        return "an object";
-    default:
-        return "something else";
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "something else";
     }
 }
 
@@ -260,8 +252,7 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
         return false;
     };
     switch (type.kind) {
-    case FieldKind::Bool:
-        return j.is_boolean() || expect("true or false");
+    case FieldKind::Bool: return j.is_boolean() || expect("true or false");
     case FieldKind::Int: {
         if (!j.is_number()) return expect("a whole number");
         const double d = j.get<double>();
@@ -270,26 +261,19 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
         if (d < -limit || d >= limit) return expect("a whole number in range");
         return true;
     }
-    case FieldKind::Float:
-        return j.is_number() || expect("a number");
-    case FieldKind::String:
-        return j.is_string() || expect("a string");
-    case FieldKind::Vec2:
-        return numbers(j, 2, 2) || expect("[x, y]");
-    case FieldKind::Vec3:
-        return numbers(j, 3, 3) || expect("[x, y, z]");
-    case FieldKind::Quat:
-        return numbers(j, 3, 3) || expect("Euler angles [x, y, z]");
-    case FieldKind::Color:
-        return numbers(j, 3, 4) || expect("[r, g, b] or [r, g, b, a]");
+    case FieldKind::Float: return j.is_number() || expect("a number");
+    case FieldKind::String: return j.is_string() || expect("a string");
+    case FieldKind::Vec2: return numbers(j, 2, 2) || expect("[x, y]");
+    case FieldKind::Vec3: return numbers(j, 3, 3) || expect("[x, y, z]");
+    case FieldKind::Quat: return numbers(j, 3, 3) || expect("Euler angles [x, y, z]");
+    case FieldKind::Color: return numbers(j, 3, 4) || expect("[r, g, b] or [r, g, b, a]");
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef:
     case FieldKind::TemplateRef:
     case FieldKind::Mesh:
     case FieldKind::Material:
     case FieldKind::Texture:
-    case FieldKind::Sound:
-        return j.is_null() || j.is_string() || expect("a name or an id (or null)");
+    case FieldKind::Sound: return j.is_null() || j.is_string() || expect("a name or an id (or null)");
     case FieldKind::Curve: {
         if (!j.is_array()) return expect("an array of keys [time, value, inTangent, outTangent]");
         for (const Json& key : j)
@@ -297,8 +281,7 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
                 return expect("keys of [time, value, inTangent, outTangent]");
         return true;
     }
-    case FieldKind::Record:
-        return j.is_object() || expect("an object of the record's fields");
+    case FieldKind::Record: return j.is_object() || expect("an object of the record's fields");
     case FieldKind::Array: {
         if (!j.is_array()) return expect("an array");
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -314,6 +297,14 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
     return false;
 }
 
+// Writes the asset that `find` returns for the name in `j` (nothing for null or "") into a shared pointer
+// field.
+template <class Find> void setAsset(void* value, const Json& j, Find&& find) {
+    using Ptr = decltype(find(std::string()));
+    const std::string name = j.is_string() ? j.get<std::string>() : std::string();
+    *static_cast<Ptr*>(value) = name.empty() ? Ptr{} : find(name);
+}
+
 void FileReader::write(const FieldType& type, const Json& j, void* value, const std::string& owner,
                        const std::string& field) {
     const std::string where = owner + ", field '" + field + "'";
@@ -324,42 +315,22 @@ void FileReader::write(const FieldType& type, const Json& j, void* value, const 
     }
     auto f = [&](std::size_t i) { return j[i].get<float>(); };
     switch (type.kind) {
-    case FieldKind::Bool:
-        *static_cast<bool*>(value) = j.get<bool>();
-        break;
+    case FieldKind::Bool: *static_cast<bool*>(value) = j.get<bool>(); break;
     case FieldKind::Int: {
         const long long v = j.get<long long>();
         switch (type.intSize) {
-        case 1:
-            *static_cast<std::int8_t*>(value) = static_cast<std::int8_t>(v);
-            break;
-        case 2:
-            *static_cast<std::int16_t*>(value) = static_cast<std::int16_t>(v);
-            break;
-        case 8:
-            *static_cast<std::int64_t*>(value) = static_cast<std::int64_t>(v);
-            break;
-        default:
-            *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(v);
-            break;
+        case 1: *static_cast<std::int8_t*>(value) = static_cast<std::int8_t>(v); break;
+        case 2: *static_cast<std::int16_t*>(value) = static_cast<std::int16_t>(v); break;
+        case 8: *static_cast<std::int64_t*>(value) = static_cast<std::int64_t>(v); break;
+        default: *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(v); break;
         }
         break;
     }
-    case FieldKind::Float:
-        *static_cast<float*>(value) = j.get<float>();
-        break;
-    case FieldKind::String:
-        *static_cast<std::string*>(value) = j.get<std::string>();
-        break;
-    case FieldKind::Vec2:
-        *static_cast<Vec2*>(value) = {f(0), f(1)};
-        break;
-    case FieldKind::Vec3:
-        *static_cast<Vec3*>(value) = {f(0), f(1), f(2)};
-        break;
-    case FieldKind::Quat:
-        *static_cast<Quat*>(value) = Quat::fromEuler(f(0), f(1), f(2));
-        break;
+    case FieldKind::Float: *static_cast<float*>(value) = j.get<float>(); break;
+    case FieldKind::String: *static_cast<std::string*>(value) = j.get<std::string>(); break;
+    case FieldKind::Vec2: *static_cast<Vec2*>(value) = {f(0), f(1)}; break;
+    case FieldKind::Vec3: *static_cast<Vec3*>(value) = {f(0), f(1), f(2)}; break;
+    case FieldKind::Quat: *static_cast<Quat*>(value) = Quat::fromEuler(f(0), f(1), f(2)); break;
     case FieldKind::Color:
         *static_cast<Color*>(value) = {f(0), f(1), f(2), j.size() == 4 ? f(3) : 1.0f};
         break;
@@ -371,32 +342,23 @@ void FileReader::write(const FieldType& type, const Json& j, void* value, const 
             refs_.push_back({h, &type, j.get<std::string>(), where});
         break;
     }
+    // Asset references: an explicit null or "" leaves the reference empty; a name that does not load is
+    // logged by the library with `where` and leaves it empty too.
     case FieldKind::TemplateRef:
-    case FieldKind::Mesh:
-    case FieldKind::Material:
-    case FieldKind::Texture:
-    case FieldKind::Sound: {
-        const std::string name = j.is_string() ? j.get<std::string>() : std::string();
-        auto load = [&](auto found) {
-            using Ptr = decltype(found);
-            *static_cast<Ptr*>(value) = std::move(found);
-        };
-        if (name.empty()) {
-            // An explicit null or "": the reference is empty.
-            if (type.kind == FieldKind::TemplateRef) load(std::shared_ptr<Template>{});
-            if (type.kind == FieldKind::Mesh) load(std::shared_ptr<Mesh>{});
-            if (type.kind == FieldKind::Material) load(std::shared_ptr<Material>{});
-            if (type.kind == FieldKind::Texture) load(std::shared_ptr<Texture>{});
-            if (type.kind == FieldKind::Sound) load(std::shared_ptr<SoundClip>{});
-            break;
-        }
-        if (type.kind == FieldKind::TemplateRef) load(assets_.findTemplate(name, where));
-        if (type.kind == FieldKind::Mesh) load(assets_.findMesh(name, where));
-        if (type.kind == FieldKind::Material) load(assets_.findMaterial(name, where));
-        if (type.kind == FieldKind::Texture) load(assets_.findTexture(name, where));
-        if (type.kind == FieldKind::Sound) load(assets_.findSound(name, where));
+        setAsset(value, j, [&](const std::string& n) { return assets_.findTemplate(n, where); });
         break;
-    }
+    case FieldKind::Mesh:
+        setAsset(value, j, [&](const std::string& n) { return assets_.findMesh(n, where); });
+        break;
+    case FieldKind::Material:
+        setAsset(value, j, [&](const std::string& n) { return assets_.findMaterial(n, where); });
+        break;
+    case FieldKind::Texture:
+        setAsset(value, j, [&](const std::string& n) { return assets_.findTexture(n, where); });
+        break;
+    case FieldKind::Sound:
+        setAsset(value, j, [&](const std::string& n) { return assets_.findSound(n, where); });
+        break;
     case FieldKind::Curve: {
         std::vector<Keyframe> keys;
         for (const Json& k : j)
@@ -405,9 +367,7 @@ void FileReader::write(const FieldType& type, const Json& j, void* value, const 
         *static_cast<Curve*>(value) = Curve(std::move(keys));
         break;
     }
-    case FieldKind::Record:
-        readRecord(*type.record(), j, value, owner, field);
-        break;
+    case FieldKind::Record: readRecord(*type.record(), j, value, owner, field); break;
     case FieldKind::Array:
         // The file's array replaces the default one; its elements start from their type's defaults.
         type.arrayResize(value, 0);

@@ -4,42 +4,24 @@ namespace Brackenfold::Engine {
 
 const char* fieldKindName(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Bool:
-        return "bool";
-    case FieldKind::Int:
-        return "int";
-    case FieldKind::Float:
-        return "float";
-    case FieldKind::String:
-        return "string";
-    case FieldKind::Vec2:
-        return "2-vector";
-    case FieldKind::Vec3:
-        return "3-vector";
-    case FieldKind::Quat:
-        return "rotation";
-    case FieldKind::Color:
-        return "colour";
-    case FieldKind::NodeRef:
-        return "object reference";
-    case FieldKind::ComponentRef:
-        return "component reference";
-    case FieldKind::TemplateRef:
-        return "template reference";
-    case FieldKind::Mesh:
-        return "mesh";
-    case FieldKind::Material:
-        return "material";
-    case FieldKind::Texture:
-        return "texture";
-    case FieldKind::Sound:
-        return "sound clip";
-    case FieldKind::Curve:
-        return "curve";
-    case FieldKind::Record:
-        return "record";
-    case FieldKind::Array:
-        return "array";
+    case FieldKind::Bool: return "bool";
+    case FieldKind::Int: return "int";
+    case FieldKind::Float: return "float";
+    case FieldKind::String: return "string";
+    case FieldKind::Vec2: return "2-vector";
+    case FieldKind::Vec3: return "3-vector";
+    case FieldKind::Quat: return "rotation";
+    case FieldKind::Color: return "colour";
+    case FieldKind::NodeRef: return "object reference";
+    case FieldKind::ComponentRef: return "component reference";
+    case FieldKind::TemplateRef: return "template reference";
+    case FieldKind::Mesh: return "mesh";
+    case FieldKind::Material: return "material";
+    case FieldKind::Texture: return "texture";
+    case FieldKind::Sound: return "sound clip";
+    case FieldKind::Curve: return "curve";
+    case FieldKind::Record: return "record";
+    case FieldKind::Array: return "array";
     }
     return "?";
 }
@@ -73,8 +55,7 @@ void remap(const FieldType& type, void* value, const CopyMap& map) {
             remap(*type.element, type.arrayAt(value, i), map);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

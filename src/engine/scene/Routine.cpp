@@ -39,9 +39,7 @@ void RoutineScheduler::armWait(Entry& e, const Clock& clock) {
     const Routine::promise_type& p = e.coroutine.promise();
     e.wait = p.wait;
     switch (e.wait) {
-    case WaitKind::Step:
-        e.stamp = clock.stepCount();
-        break;
+    case WaitKind::Step: e.stamp = clock.stepCount(); break;
     case WaitKind::Seconds:
         e.stamp = clock.frameCount();
         e.wakeAt = clock.time() + p.seconds;
@@ -51,9 +49,7 @@ void RoutineScheduler::armWait(Entry& e, const Clock& clock) {
         e.wakeAt = clock.unscaledTime() + p.seconds;
         break;
     case WaitKind::Frame:
-    case WaitKind::None:
-        e.stamp = clock.frameCount();
-        break;
+    case WaitKind::None: e.stamp = clock.frameCount(); break;
     }
 }
 
