@@ -1,12 +1,16 @@
 #include "game/frame/Register_Game_Components.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/ai/ID_Manager_CS.h"
+#include "game/ai/ID_Settings_CS.h"
 #include "game/frame/General_Settings_CS.h"
 
 namespace Brackenfold::Oakrun {
 
 void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<General_Settings_CS>();
+    registry.add<ID_Manager_CS>();
+    registry.add<ID_Settings_CS>();
 }
 
 } // namespace Brackenfold::Oakrun
