@@ -3,6 +3,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/scene/Drawable.h"
 #include "engine/scene/MeshHolder.h"
+#include "engine/ui/Joystick.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ namespace Brackenfold::Engine {
 void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<MeshHolder>();
     registry.add<Drawable>();
+    registry.add<Joystick>();
 }
 
 Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses)
@@ -26,7 +28,6 @@ Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentReg
 Runtime::~Runtime() {
     if (scene_) scene_->unload();
     scene_.reset();
-    physics_.reset();
 }
 
 void Runtime::setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory) {
@@ -35,17 +36,20 @@ void Runtime::setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scen
 
 // ---- scenes ---------------------------------------------------------------------------------------------
 
+std::unique_ptr<Scene> Runtime::makeScene(std::string name, int buildIndex) {
+    auto scene = std::make_unique<Scene>(this, std::move(name), buildIndex);
+    scene->setPhysics(physicsFactory_(*scene));
+    return scene;
+}
+
 void Runtime::replaceScene(std::unique_ptr<Scene> next) {
     if (scene_) scene_->unload();
-    scene_.reset();
-    physics_.reset();
     scene_ = std::move(next);
-    physics_ = physicsFactory_(*scene_);
     scene_->createPending();
 }
 
 Scene& Runtime::newScene(std::string name) {
-    replaceScene(std::make_unique<Scene>(this, std::move(name)));
+    replaceScene(makeScene(std::move(name), -1));
     return *scene_;
 }
 
@@ -55,7 +59,7 @@ bool Runtime::loadScene(std::string_view name) {
         log_.error("Scene '" + std::string(name) + "' is not in the scene list.");
         return false;
     }
-    auto next = std::make_unique<Scene>(this, std::string(name), *assets_->sceneIndex(name));
+    auto next = makeScene(std::string(name), *assets_->sceneIndex(name));
     // Loading runs no component call, so a file that fails to load leaves the current scene as it was.
     SceneLoader loader(*assets_);
     if (!loader.loadInto(*next, *file)) {
@@ -90,14 +94,17 @@ bool Runtime::requestScene(int buildIndex) {
 void Runtime::runPhysicsSteps() {
     const float h = clock_.fixedDeltaTime_;
     clock_.stepAccumulator_ += clock_.deltaTime_;
-    while (clock_.stepAccumulator_ >= h) {
+    // A frame time that equals the step length up to rounding (1/60 s frames against a step of 0.01666667 s)
+    // runs exactly one step, instead of now none and later two.
+    const double tolerance = h * 1e-4;
+    while (clock_.stepAccumulator_ + tolerance >= h) {
         clock_.stepAccumulator_ -= h;
         ++clock_.stepCount_;
         clock_.fixedTime_ += h;
         clock_.inStep_ = true;
         scene_->runSteps();
-        physics_->simulate(*scene_, h);
-        physics_->dispatchContacts(*scene_);
+        scene_->physics().simulate(*scene_, h);
+        scene_->physics().dispatchContacts(*scene_);
         scene_->routines().resumeAfterStep(clock_);
         clock_.inStep_ = false;
     }
@@ -120,6 +127,7 @@ void Runtime::frame(float unscaledDeltaTime) {
         scene_->runDueDestructions();
         presenter_->present(*scene_);
     }
+    input_->endFrame();
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();

@@ -77,13 +77,17 @@ public:
 
     // ---- services ----
     void setInput(std::unique_ptr<InputSource> input) { input_ = std::move(input); }
+    InputSource& input() { return *input_; }
     void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
-    // Makes the physics world of each new scene; the default makes the null world.
+    // Makes the physics world of each new scene; the default makes the null world. Takes effect for the
+    // scenes made after the call.
     void setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory);
-    PhysicsWorld& physics() { return *physics_; }
+    // The current scene's physics world (a null world while there is no scene).
+    PhysicsWorld& physics() { return scene_ ? scene_->physics() : noWorld_; }
 
 private:
     void replaceScene(std::unique_ptr<Scene> next);
+    std::unique_ptr<Scene> makeScene(std::string name, int buildIndex);
     void runPhysicsSteps();
 
     Clock clock_;
@@ -95,7 +99,7 @@ private:
     std::unique_ptr<InputSource> input_;
     std::unique_ptr<Presenter> presenter_;
     std::function<std::unique_ptr<PhysicsWorld>(Scene&)> physicsFactory_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    PhysicsWorld noWorld_;
     std::optional<std::string> pendingScene_;
     bool quitRequested_ = false;
 };

@@ -9,7 +9,12 @@
 namespace Brackenfold::Engine {
 
 Scene::Scene(Runtime* runtime, std::string name, int buildIndex)
-    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex),
+      physics_(std::make_unique<PhysicsWorld>()) {}
+
+void Scene::setPhysics(std::unique_ptr<PhysicsWorld> world) {
+    if (world) physics_ = std::move(world);
+}
 
 Scene::~Scene() {
     routines_.clear();
@@ -39,6 +44,7 @@ void Scene::parentChanged(Node& node, Transform* oldParent) {
     if (!node.transform_.parent_) roots_.push_back(&node.transform_);
     const Node* p = node.parent();
     node.refreshActive(p ? p->activeInHierarchy_ : true);
+    physics_->hierarchyChanged(node);
 }
 
 Node* Scene::find(std::string_view name) const {

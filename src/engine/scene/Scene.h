@@ -2,6 +2,7 @@
 
 #include "engine/core/Quat.h"
 #include "engine/core/Vec.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Routine.h"
 
@@ -60,6 +61,10 @@ public:
     void destroyNow(Component& component);
 
     RoutineScheduler& routines() { return routines_; }
+    // The scene's physics world (the runtime makes one for every scene it runs; a template has the null
+    // world).
+    PhysicsWorld& physics() { return *physics_; }
+    void setPhysics(std::unique_ptr<PhysicsWorld> world);
 
     // ---- engine side ----
     // Registers a component added to a node of this scene; runs its creation call when `create` is set.
@@ -96,6 +101,7 @@ private:
     Runtime* runtime_;
     std::string name_;
     int buildIndex_;
+    std::unique_ptr<PhysicsWorld> physics_;    // declared first: it outlives the objects that use it
     std::vector<std::shared_ptr<Node>> nodes_; // creation order; owns every object
     std::vector<Transform*> roots_;
     std::vector<Component*> allComponents_; // creation order
