@@ -1,6 +1,7 @@
 #include "engine/scene/Runtime.h"
 
 #include "engine/data/SceneLoader.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/scene/Drawable.h"
 #include "engine/scene/MeshHolder.h"
 #include "engine/ui/Joystick.h"
@@ -13,6 +14,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<MeshHolder>();
     registry.add<Drawable>();
     registry.add<Joystick>();
+    registerPhysicsComponents(registry);
 }
 
 Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses)
@@ -20,7 +22,7 @@ Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentReg
     registerEngineComponents(classes_);
     if (registerClasses) registerClasses(classes_);
     assets_ = std::make_unique<AssetLibrary>(std::move(settings.assetRoot), classes_, log_);
-    physicsFactory_ = [](Scene&) { return std::make_unique<PhysicsWorld>(); };
+    physicsFactory_ = makeBulletWorld;
     input_ = std::make_unique<InputSource>();
     presenter_ = std::make_unique<Presenter>();
 }

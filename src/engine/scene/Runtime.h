@@ -79,7 +79,7 @@ public:
     void setInput(std::unique_ptr<InputSource> input) { input_ = std::move(input); }
     InputSource& input() { return *input_; }
     void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
-    // Makes the physics world of each new scene; the default makes the null world. Takes effect for the
+    // Makes the physics world of each new scene; the default makes a Bullet world. Takes effect for the
     // scenes made after the call.
     void setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory);
     // The current scene's physics world (a null world while there is no scene).

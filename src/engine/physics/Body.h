@@ -1,0 +1,149 @@
+#pragma once
+
+// A rigid body: its object moves with the simulation. The colliders on the body's object and below it (down
+// to the next body) form its shape.
+//
+// One physics step of length h, in this order:
+//   1. the forces, torques and impulses applied since the last step, and gravity, change the velocities;
+//   2. drag: velocity × max(0, 1 − linearDrag × h), angular velocity × max(0, 1 − angularDrag × h);
+//   3. the angular velocity is capped at maxAngularSpeed;
+//   4. locked axes get a velocity of zero along (or about) them;
+//   5. the solver (contacts, later joints), then integration; the object takes the new placement.
+// Velocities, forces and torques are in world axes unless a name says local.
+
+#include "engine/core/Quat.h"
+#include "engine/core/Vec.h"
+#include "engine/scene/Component.h"
+
+#include <memory>
+
+namespace Brackenfold::Engine {
+
+class BulletWorld;
+namespace detail {
+struct BodyState;
+}
+
+// How an applied vector changes the motion. The first two divide by the mass (or the inertia for turning);
+// the mass-free twins do not.
+enum class Push {
+    Force,           // over the step: Δv = F / m × h
+    Impulse,         // at once: Δv = J / m
+    MassFreeForce,   // an acceleration over the step: Δv = a × h
+    MassFreeImpulse, // a change of velocity at once: Δv = given
+};
+
+// Axes a body may not move along or turn about, in world axes. Any combination.
+enum BodyLock : int {
+    LockNone = 0,
+    LockMoveX = 1 << 0,
+    LockMoveY = 1 << 1,
+    LockMoveZ = 1 << 2,
+    LockTurnX = 1 << 3,
+    LockTurnY = 1 << 4,
+    LockTurnZ = 1 << 5,
+    LockMove = LockMoveX | LockMoveY | LockMoveZ,
+    LockTurn = LockTurnX | LockTurnY | LockTurnZ,
+    LockAll = LockMove | LockTurn,
+};
+
+class Body : public Component {
+    OAKRUN_COMPONENT(Body, Component)
+public:
+    Body();
+    ~Body() override;
+
+    static void describe(ClassBuilder<Body>& c) {
+        c.field("mass", &Body::mass_);
+        c.field("linearDrag", &Body::linearDrag_);
+        c.field("angularDrag", &Body::angularDrag_);
+        c.field("maxAngularSpeed", &Body::maxAngularSpeed_);
+        c.field("useGravity", &Body::useGravity_);
+        c.field("kinematic", &Body::kinematic_);
+        c.field("solverIterations", &Body::solverIterations_);
+        c.field("locks", &Body::locks_);
+    }
+
+    // Kilograms; values below 1e-6 are raised to it.
+    float mass() const { return mass_; }
+    void setMass(float kg);
+    // Per second; 0 changes nothing, infinity stops the motion in every step. Linear 0 and angular 0.05 by
+    // default.
+    float linearDrag() const { return linearDrag_; }
+    void setLinearDrag(float drag) { linearDrag_ = drag > 0 ? drag : 0; }
+    float angularDrag() const { return angularDrag_; }
+    void setAngularDrag(float drag) { angularDrag_ = drag > 0 ? drag : 0; }
+    // Radians per second, 50 by default.
+    float maxAngularSpeed() const { return maxAngularSpeed_; }
+    void setMaxAngularSpeed(float w) { maxAngularSpeed_ = w > 0 ? w : 0; }
+
+    // In the object's own axes. Derived from the colliders (by volume) until it is set; then it stays.
+    Vec3 centreOfMass() const;
+    void setCentreOfMass(const Vec3& local);
+    void resetCentreOfMass();
+    bool hasFixedCentreOfMass() const { return fixedCentre_; }
+    Vec3 worldCentreOfMass() const;
+
+    // Contact solver passes. The world runs as many as its most demanding awake body asks for (all bodies
+    // share one contact solve in the library); joints of a body will use the body's own count.
+    int solverIterations() const { return solverIterations_; }
+    void setSolverIterations(int n) { solverIterations_ = n > 1 ? n : 1; }
+
+    // A set of BodyLock bits; each write replaces the whole set and wakes the body.
+    int locks() const { return locks_; }
+    void setLocks(int locks);
+
+    bool usesGravity() const { return useGravity_; }
+    void setUseGravity(bool on);
+    // A kinematic body follows its object's placement and pushes others; forces do not move it.
+    bool isKinematic() const { return kinematic_; }
+    void setKinematic(bool on);
+
+    // World axes. Writing wakes the body; locked components stay zero.
+    Vec3 velocity() const;
+    void setVelocity(const Vec3& v);
+    Vec3 angularVelocity() const;
+    void setAngularVelocity(const Vec3& w);
+    Vec3 velocityAt(const Vec3& worldPoint) const;
+
+    // Applied in the next step, before drag (see the step order above). A non-zero vector wakes the body.
+    void applyForce(const Vec3& force, Push mode = Push::Force);
+    void applyForceAt(const Vec3& force, const Vec3& worldPoint, Push mode = Push::Force);
+    void applyTorque(const Vec3& torque, Push mode = Push::Force);
+    void applyLocalTorque(const Vec3& torque, Push mode = Push::Force);
+
+    bool isSleeping() const;
+    void sleep();
+    void wake();
+
+    // The body's placement is its object's world placement; writing either moves the body (and wakes it).
+    Vec3 position() const;
+    Quat rotation() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+
+    void onEnabled() override;
+    void onDisabled() override;
+
+    // The library side while the body is in a world (physics code only).
+    detail::BodyState* physicsState() const { return state_.get(); }
+
+private:
+    friend class BulletWorld;
+
+    float mass_ = 1;
+    float linearDrag_ = 0;
+    float angularDrag_ = 0.05f;
+    float maxAngularSpeed_ = 50;
+    int solverIterations_ = 6;
+    int locks_ = LockNone;
+    bool useGravity_ = true;
+    bool kinematic_ = false;
+    bool fixedCentre_ = false;
+    Vec3 centre_{};
+    Vec3 velocity_{}; // kept while the body is out of the world
+    Vec3 angularVelocity_{};
+    std::unique_ptr<detail::BodyState> state_; // while it is in a world
+};
+
+} // namespace Brackenfold::Engine

@@ -1,0 +1,943 @@
+#include "engine/physics/BulletWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BulletState.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace Brackenfold::Engine {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::fromBt;
+using detail::ObjectEntry;
+using detail::toBt;
+
+namespace {
+
+constexpr float kMaxQueryDistance = 100000.0f;
+// A contact point closer than this (or one the solver pushed on) counts as touching.
+constexpr float kTouchSlop = 0.001f;
+constexpr int kDefaultIterations = 6;
+
+const ObjectEntry* entryOf(const btCollisionObject* o) {
+    return o ? static_cast<const ObjectEntry*>(o->getUserPointer()) : nullptr;
+}
+
+const ColliderState* colliderOfShape(const btCollisionShape* s) {
+    return s ? static_cast<const ColliderState*>(s->getUserPointer()) : nullptr;
+}
+
+// The collider of a collision object; for a body, the compound member with the given index.
+ColliderState* colliderOf(const ObjectEntry& e, int childIndex) {
+    if (e.kind != ObjectEntry::Kind::Body) return e.collider;
+    const btCompoundShape* compound = e.body->compound.get();
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    return static_cast<ColliderState*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+std::uint32_t layersOf(const ObjectEntry& e) {
+    return e.kind == ObjectEntry::Kind::Body ? e.body->layers : 1u << e.collider->layer;
+}
+
+// Whether two objects may make contacts at all: something must move (a body on at least one side), a body
+// never touches its own colliders, and some pair of their colliders' layers must collide.
+bool mayTouch(const ObjectEntry& a, const ObjectEntry& b, const LayerTable& table) {
+    if (!a.body && !b.body) return false;
+    if (a.body && a.body == b.body) return false;
+    return (table.rowsOf(layersOf(a)) & layersOf(b)) != 0;
+}
+
+// Collider by collider inside compounds: the library asks this for every pair of member shapes.
+bool memberPairCollides(const btCollisionShape* a, const btCollisionShape* b) {
+
+    const ColliderState* ca = colliderOfShape(a);
+    const ColliderState* cb = colliderOfShape(b);
+    if (!ca || !cb) return true;
+    return ca->table->collides(ca->layer, cb->layer);
+}
+
+const ColliderState* colliderOfWrapper(const btCollisionObjectWrapper* w) {
+    if (const ColliderState* c = colliderOfShape(w->getCollisionShape())) return c;
+    const ObjectEntry* e = entryOf(w->getCollisionObject());
+    return e && e->kind != ObjectEntry::Kind::Body ? e->collider : nullptr;
+}
+
+// Friction and bounciness per collider, the means of the two sides.
+bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int) {
+    const ColliderState* a = colliderOfWrapper(w0);
+    const ColliderState* b = colliderOfWrapper(w1);
+    if (!a || !b) return false;
+    cp.m_combinedFriction = 0.5f * (a->owner->friction() + b->owner->friction());
+    cp.m_combinedRestitution = 0.5f * (a->owner->bounciness() + b->owner->bounciness());
+    return true;
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+    const LayerTable* table = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const ObjectEntry* a = entryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectEntry* b = entryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return false;
+        return mayTouch(*a, *b, *table);
+    }
+};
+
+// Queries see colliders, not triggers, with a layer mask.
+bool queryMaySee(const btBroadphaseProxy* proxy, std::uint32_t mask) {
+    const ObjectEntry* e = entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e || e->kind == ObjectEntry::Kind::Trigger) return false;
+    return (layersOf(*e) & mask) != 0;
+}
+
+const ColliderState* visibleHit(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info,
+                                std::uint32_t mask) {
+    const ObjectEntry* e = entryOf(o);
+    if (!e || e->kind == ObjectEntry::Kind::Trigger) return nullptr;
+    const ColliderState* c = colliderOf(*e, info ? info->m_triangleIndex : -1);
+    if (!c || !(mask >> c->layer & 1u)) return nullptr;
+    return c;
+}
+
+struct RayProbe final : btCollisionWorld::RayResultCallback {
+    std::uint32_t mask = kAllLayers;
+    const ColliderState* hit = nullptr;
+    btVector3 normal{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return queryMaySee(proxy, mask); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const ColliderState* c = visibleHit(r.m_collisionObject, r.m_localShapeInfo, mask);
+        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = c;
+        normal = normalInWorld ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepProbe final : btCollisionWorld::ConvexResultCallback {
+    std::uint32_t mask = kAllLayers;
+    const ColliderState* hit = nullptr;
+    btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return queryMaySee(proxy, mask); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const ColliderState* c = visibleHit(r.m_hitCollisionObject, r.m_localShapeInfo, mask);
+        if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit = c;
+        point = r.m_hitPointLocal; // world space for sweeps, despite the name
+        normal = normalInWorld ? r.m_hitNormalLocal
+                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapProbe final : btCollisionWorld::ContactResultCallback {
+    std::uint32_t mask = kAllLayers;
+    const btCollisionObject* self = nullptr;
+    std::vector<const ColliderState*> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return queryMaySee(proxy, mask); }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
+        const ColliderState* c = colliderOfWrapper(other);
+        if (c && c->kind != ObjectEntry::Kind::Trigger && (mask >> c->layer & 1u) &&
+            std::find(found.begin(), found.end(), c) == found.end())
+            found.push_back(c);
+        return 0;
+    }
+};
+
+float maxAbs(const Vec3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+Vec3 absolute(const Vec3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+// The collider's world placement: its object's placement with the centre offset (scaled).
+std::pair<Vec3, Quat> colliderPlacement(const Collider& c) {
+    const Transform& t = c.transform();
+    return {t.transformPoint(c.centre()), t.rotation()};
+}
+
+} // namespace
+
+// ---- the world --------------------------------------------------------------------------------------------
+
+struct BulletWorld::Impl {
+    // A pair of colliders that touched in the last step: ids in order, and what the first contact told.
+    struct Touch {
+        bool trigger = false;
+        Handle<Collider> first, second;
+        Handle<Body> firstBody, secondBody;
+        Vec3 point{}, normal{};  // normal towards the first
+        Vec3 relativeVelocity{}; // first's body minus second's
+    };
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+
+    explicit Impl(Scene& s) : scene(s) {}
+
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<BodyState*> bodies;        // enabling order
+    std::vector<BodyState*> parentsFirst;  // for writing placements back
+    std::vector<ColliderState*> colliders; // enabling order
+    std::uint64_t nextId = 1;
+    std::uint64_t tableRevision = ~std::uint64_t{0};
+    float appliedSleep = -1;
+    std::map<Key, Touch> touching;
+
+    void reenter(btCollisionObject& o) {
+        if (auto* rb = btRigidBody::upcast(&o)) {
+            world.removeRigidBody(rb);
+            world.addRigidBody(rb);
+        } else {
+            world.removeCollisionObject(&o);
+            world.addCollisionObject(&o);
+        }
+    }
+};
+
+BulletWorld::BulletWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {
+    // Library-wide hooks; they only read what the shapes and objects point at, so every world shares them.
+    gCompoundChildShapePairCallback = &memberPairCollides;
+    gCompoundCompoundChildShapePairCallback = &memberPairCollides;
+    gContactAddedCallback = &combineMaterials;
+
+    Impl& w = *impl_;
+    w.filter.table = &layers_;
+    w.world.getPairCache()->setOverlapFilterCallback(&w.filter);
+    w.world.setGravity(btVector3(0, 0, 0)); // gravity is applied by this layer, before drag
+    btContactSolverInfo& info = w.world.getSolverInfo();
+    info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+    info.m_numIterations = kDefaultIterations;
+    w.world.setForceUpdateAllAabbs(false);
+}
+
+BulletWorld::~BulletWorld() {
+    // Components still registered (a scene freed without unloading) let go of the library objects here.
+    Impl& w = *impl_;
+    for (ColliderState* c : w.colliders) {
+        if (c->object && c->placed) w.world.removeCollisionObject(c->object.get());
+        c->placed = false;
+        c->world = nullptr;
+    }
+    for (BodyState* b : w.bodies) {
+        if (b->inWorld) w.world.removeRigidBody(b->rigid.get());
+        b->inWorld = false;
+        b->world = nullptr;
+    }
+}
+
+BulletWorld* BulletWorld::of(const Component& component) {
+    if (!component.scene().hasRuntime()) return nullptr;
+    return dynamic_cast<BulletWorld*>(&component.scene().physics());
+}
+
+std::unique_ptr<PhysicsWorld> makeBulletWorld(Scene& scene) {
+    return std::make_unique<BulletWorld>(scene);
+}
+
+void registerPhysicsComponents(ComponentRegistry& registry) {
+    registry.add<Body>();
+    registry.add<SphereShape>();
+    registry.add<BoxShape>();
+    registry.add<CapsuleShape>();
+    registry.add<ConvexShape>();
+    registry.add<MeshShape>();
+}
+
+// ---- registration -----------------------------------------------------------------------------------------
+
+void BulletWorld::addBody(Body& body) {
+    auto state = std::make_unique<BodyState>();
+    BodyState& b = *state;
+    b.owner = &body;
+    b.world = this;
+    b.compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, b.compound.get(), btVector3(1, 1, 1));
+    info.m_friction = 0.6f;
+    b.rigid = std::make_unique<btRigidBody>(info);
+    b.entry.kind = ObjectEntry::Kind::Body;
+    b.entry.body = &b;
+    b.rigid->setUserPointer(&b.entry);
+    b.rigid->setFlags(BT_DISABLE_WORLD_GRAVITY); // no gyroscopic term either: the step order is ours
+    b.rigid->setGravity(btVector3(0, 0, 0));
+    b.rigid->setDamping(0, 0);
+    b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    const float speed = std::sqrt(2.0f * sleepThreshold_);
+    b.rigid->setSleepingThresholds(speed, speed);
+    b.lastPosition = body.transform().position();
+    b.lastRotation = body.transform().rotation();
+    b.rigid->setWorldTransform(b.frameFor(b.lastPosition, b.lastRotation));
+    b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
+    detail::applyLocks(*b.rigid, body.locks_);
+    body.state_ = std::move(state);
+    b.rigid->setLinearVelocity(toBt(body.velocity_));
+    b.rigid->setAngularVelocity(toBt(body.angularVelocity_));
+    impl_->bodies.push_back(&b);
+    dirty_ = true;
+}
+
+void BulletWorld::removeBody(Body& body) {
+    BodyState* b = body.state_.get();
+    if (!b) return;
+    Impl& w = *impl_;
+    body.velocity_ = fromBt(b->rigid->getLinearVelocity());
+    body.angularVelocity_ = fromBt(b->rigid->getAngularVelocity());
+    if (b->inWorld) w.world.removeRigidBody(b->rigid.get());
+    for (ColliderState* c : w.colliders) {
+        if (c->body != b) continue;
+        if (c->placed && c->object) w.world.removeCollisionObject(c->object.get());
+        c->object.reset();
+        c->placed = false;
+        c->body = nullptr;
+        c->entry.body = nullptr;
+    }
+    w.bodies.erase(std::remove(w.bodies.begin(), w.bodies.end(), b), w.bodies.end());
+    w.parentsFirst.erase(std::remove(w.parentsFirst.begin(), w.parentsFirst.end(), b), w.parentsFirst.end());
+    body.state_.reset();
+    dirty_ = true;
+}
+
+void BulletWorld::hierarchyChanged(Node& /*node*/) {
+    dirty_ = true;
+}
+
+void BulletWorld::addCollider(Collider& collider) {
+    auto state = std::make_unique<ColliderState>();
+    state->owner = &collider;
+    state->world = this;
+    state->table = &layers_;
+    state->id = impl_->nextId++;
+    state->layer = collider.node().layer();
+    impl_->colliders.push_back(state.get());
+    collider.state_ = std::move(state);
+    dirty_ = true;
+}
+
+namespace {
+
+void unplace(btDiscreteDynamicsWorld& world, ColliderState& c) {
+    if (!c.placed) return;
+    if (c.kind == ObjectEntry::Kind::Body) {
+        BodyState& b = *c.body;
+        b.compound->removeChildShape(c.shape.get());
+        b.children.erase(std::remove(b.children.begin(), b.children.end(), &c), b.children.end());
+        b.compoundDirty = true;
+    } else if (c.object) {
+        world.removeCollisionObject(c.object.get());
+        c.object.reset();
+    }
+    c.placed = false;
+    c.body = nullptr;
+    c.entry.body = nullptr;
+    c.childIndex = -1;
+}
+
+} // namespace
+
+void BulletWorld::removeCollider(Collider& collider) {
+    ColliderState* c = collider.state_.get();
+    if (!c) return;
+    Impl& w = *impl_;
+    unplace(w.world, *c);
+    w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), c), w.colliders.end());
+    collider.state_.reset();
+    dirty_ = true;
+}
+
+// ---- making the library objects ---------------------------------------------------------------------------
+
+namespace {
+
+// The first body in the world on the collider's object or above it.
+BodyState* findBody(const Collider& c, const BulletWorld* world) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (const auto& comp : t->node().components())
+            if (const auto* b = dynamic_cast<const Body*>(comp.get()))
+                if (BodyState* s = b->physicsState(); s && s->world == world) return s;
+    return nullptr;
+}
+
+int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        ++d;
+    return d;
+}
+
+// Builds the library shape from the collider's description and its object's scale. False when there is
+// nothing to build (a mesh shape without a mesh).
+bool buildShape(ColliderState& c) {
+    c.shapeDirty = false;
+    c.shape.reset();
+    c.triangles.reset();
+    const Collider::ShapeDesc d = c.owner->shape();
+    const Vec3 s = absolute(c.owner->transform().lossyScale());
+    c.builtScale = s;
+    constexpr float kMin = 1e-4f;
+    constexpr float kPi = 3.14159265f;
+    switch (d.kind) {
+    case Collider::ShapeDesc::Kind::Sphere: {
+        const float r = std::max(kMin, d.radius * maxAbs(s));
+        c.shape = std::make_unique<btSphereShape>(r);
+        c.volume = 4.0f / 3.0f * kPi * r * r * r;
+        break;
+    }
+    case Collider::ShapeDesc::Kind::Box: {
+        const Vec3 half = max(scale(absolute(d.size), s) * 0.5f, Vec3{kMin, kMin, kMin});
+        auto box = std::make_unique<btBoxShape>(toBt(half));
+        box->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+        c.shape = std::move(box);
+        c.volume = 8 * half.x * half.y * half.z;
+        break;
+    }
+    case Collider::ShapeDesc::Kind::Capsule: {
+        const int a = std::clamp(d.axis, 0, 2);
+        const float across = a == 0 ? std::max(s.y, s.z) : (a == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+        const float r = std::max(kMin, d.radius * across);
+        const float cylinder = std::max(0.0f, d.height * s[a] - 2 * r);
+        if (a == 0)
+            c.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+        else if (a == 1)
+            c.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+        else
+            c.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        c.volume = kPi * r * r * cylinder + 4.0f / 3.0f * kPi * r * r * r;
+        break;
+    }
+    case Collider::ShapeDesc::Kind::ConvexMesh: {
+        if (!d.mesh || d.mesh->vertices.empty()) return false;
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vec3& v : d.mesh->vertices)
+            hull->addPoint(toBt(scale(v, s)), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.01f);
+        btVector3 lo, hi;
+        hull->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 e = hi - lo;
+        c.volume = std::max(kMin, e.x() * e.y() * e.z());
+        c.shape = std::move(hull);
+        break;
+    }
+    case Collider::ShapeDesc::Kind::TriangleMesh: {
+        if (!d.mesh || d.mesh->indices.size() < 3) return false;
+        c.triangles = std::make_unique<btTriangleMesh>();
+        const auto& v = d.mesh->vertices;
+        const auto& idx = d.mesh->indices;
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) return false;
+            c.triangles->addTriangle(toBt(scale(v[idx[i]], s)), toBt(scale(v[idx[i + 1]], s)),
+                                     toBt(scale(v[idx[i + 2]], s)));
+        }
+        c.shape = std::make_unique<btBvhTriangleMeshShape>(c.triangles.get(), true);
+        c.volume = 0;
+        break;
+    }
+    }
+    c.shape->setUserPointer(&c);
+    return true;
+}
+
+// The collider's placement in its body's unscaled frame.
+std::pair<Vec3, Quat> placementInBody(const ColliderState& c) {
+    const Transform& bt = c.body->owner->transform();
+    const auto [p, q] = colliderPlacement(*c.owner);
+    const Quat inv = inverse(bt.rotation());
+    return {inv * (p - bt.position()), normalized(inv * q)};
+}
+
+// Mass, centre of mass and inertia from the members; the members placed about the centre of mass.
+void updateMass(BodyState& b) {
+    b.massDirty = false;
+    Body& body = *b.owner;
+    float total = 0;
+    Vec3 weighted{};
+    for (const ColliderState* c : b.children) {
+        total += c->volume;
+        weighted += c->placedPosition * c->volume;
+    }
+    const Vec3 previousCom = b.com;
+    b.com = body.hasFixedCentreOfMass() ? body.centreOfMass() : (total > 0 ? weighted / total : Vec3{});
+    const float m = body.mass();
+    btVector3 inertia(0, 0, 0);
+    for (const ColliderState* c : b.children) {
+        const float share = total > 0 ? m * c->volume / total : 0;
+        btVector3 own(0, 0, 0);
+        c->shape->calculateLocalInertia(share, own);
+        const btMatrix3x3 r(toBt(c->placedRotation));
+        const Vec3 d = c->placedPosition - b.com;
+        const float dd = dot(d, d);
+        for (int i = 0; i < 3; ++i) {
+            float rotated = 0; // the diagonal of R diag(own) Rᵀ; products of inertia are left out
+            for (int k = 0; k < 3; ++k)
+                rotated += r[i][k] * r[i][k] * own[k];
+            inertia[i] += rotated + share * (dd - d[i] * d[i]);
+        }
+    }
+    // A body without volume turns like a ball of 1 m across.
+    for (int i = 0; i < 3; ++i)
+        if (!(inertia[i] > 1e-9f)) inertia[i] = 0.1f * m;
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+        const ColliderState* c = b.children[i];
+        b.compound->updateChildTransform(
+            static_cast<int>(i), btTransform(toBt(c->placedRotation), toBt(c->placedPosition - b.com)),
+            false);
+    }
+    b.compound->recalculateLocalAabb();
+    btRigidBody& rb = *b.rigid;
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (body.isKinematic()) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.setMassProps(m, inertia);
+        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    }
+    rb.setCollisionFlags(flags);
+    detail::applyLocks(rb, body.locks());
+    // The object stays where it is; the library's frame moves with the centre of mass. (A kinematic body's
+    // previous frame is left alone: the library derives its velocity from it.)
+    if (!(b.com == previousCom) || !b.inWorld) {
+        const Transform& t = body.transform();
+        rb.setWorldTransform(b.frameFor(t.position(), t.rotation()));
+        if (!body.isKinematic()) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    }
+    rb.updateInertiaTensor();
+}
+
+} // namespace
+
+void BulletWorld::refresh() {
+    if (!dirty_) return;
+    dirty_ = false;
+    Impl& w = *impl_;
+    for (ColliderState* c : w.colliders) {
+        BodyState* body = findBody(*c->owner, this);
+        ObjectEntry::Kind kind = c->owner->isTrigger() ? ObjectEntry::Kind::Trigger
+                                 : body                ? ObjectEntry::Kind::Body
+                                                       : ObjectEntry::Kind::Static;
+        if (c->placed && (c->shapeDirty || c->kind != kind || c->body != body)) unplace(w.world, *c);
+        if (c->placed) continue;
+        if ((c->shapeDirty || !c->shape) && !buildShape(*c)) {
+            if (!c->warned)
+                log().warning("Collider on '" + c->owner->node().path() + "' has no mesh to collide with.");
+            c->warned = true;
+            continue;
+        }
+        if (kind == ObjectEntry::Kind::Body &&
+            c->owner->shape().kind == Collider::ShapeDesc::Kind::TriangleMesh) {
+            if (!c->warned)
+                log().warning("Triangle mesh on '" + c->owner->node().path() +
+                              "' belongs to a body; only static geometry may use one. Left out.");
+            c->warned = true;
+            continue;
+        }
+        c->kind = kind;
+        c->body = body;
+        c->layer = c->owner->node().layer();
+        c->placed = true;
+        if (kind == ObjectEntry::Kind::Body) {
+            body->children.push_back(c);
+            body->compoundDirty = true;
+            continue;
+        }
+        c->entry.kind = kind;
+        c->entry.body = body;
+        c->entry.collider = c;
+        c->object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *c->object;
+        o.setCollisionShape(c->shape.get());
+        o.setUserPointer(&c->entry);
+        o.setFriction(c->owner->friction());
+        o.setRestitution(c->owner->bounciness());
+        int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (kind == ObjectEntry::Kind::Trigger) {
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT;
+            o.forceActivationState(DISABLE_DEACTIVATION); // overlaps with sleeping bodies keep being seen
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+        }
+        o.setCollisionFlags(flags);
+        const auto [p, q] = colliderPlacement(*c->owner);
+        c->placedPosition = p;
+        c->placedRotation = q;
+        o.setWorldTransform(btTransform(toBt(q), toBt(p)));
+        w.world.addCollisionObject(&o);
+    }
+
+    for (BodyState* b : w.bodies) {
+        if (b->compoundDirty) {
+            b->compoundDirty = false;
+            b->massDirty = true;
+            while (b->compound->getNumChildShapes() > 0)
+                b->compound->removeChildShapeByIndex(b->compound->getNumChildShapes() - 1);
+            b->layers = 0;
+            for (std::size_t i = 0; i < b->children.size(); ++i) {
+                ColliderState* c = b->children[i];
+                const auto [p, q] = placementInBody(*c);
+                c->placedPosition = p;
+                c->placedRotation = q;
+                c->childIndex = static_cast<int>(i);
+                b->layers |= 1u << c->layer;
+                b->compound->addChildShape(btTransform(toBt(q), toBt(p)), c->shape.get());
+            }
+            if (b->inWorld) w.world.removeRigidBody(b->rigid.get());
+            updateMass(*b);
+            w.world.addRigidBody(b->rigid.get());
+            b->inWorld = true;
+        } else if (b->massDirty) {
+            updateMass(*b);
+        }
+        b->depth = depthOf(b->owner->transform());
+    }
+    w.parentsFirst = w.bodies;
+    std::stable_sort(w.parentsFirst.begin(), w.parentsFirst.end(),
+                     [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+}
+
+Log& BulletWorld::log() {
+    return impl_->scene.runtime().log();
+}
+
+// ---- the step ---------------------------------------------------------------------------------------------
+
+void BulletWorld::syncBeforeStep() {
+    Impl& w = *impl_;
+    refresh();
+
+    // The layer table changed: every pair is filtered again.
+    if (layers_.revision() != w.tableRevision) {
+        w.tableRevision = layers_.revision();
+        for (BodyState* b : w.bodies)
+            if (b->inWorld) w.reenter(*b->rigid);
+        for (ColliderState* c : w.colliders)
+            if (c->object && c->placed) w.reenter(*c->object);
+    }
+    if (sleepThreshold_ != w.appliedSleep) {
+        w.appliedSleep = sleepThreshold_;
+        const float speed = std::sqrt(2.0f * sleepThreshold_);
+        for (BodyState* b : w.bodies)
+            b->rigid->setSleepingThresholds(speed, speed);
+    }
+
+    // Objects moved, turned, scaled or put on another layer since the last step.
+    for (ColliderState* c : w.colliders) {
+        if (!c->placed) continue;
+        Collider& col = *c->owner;
+        const int layer = col.node().layer();
+        if (layer != c->layer) {
+            c->layer = layer;
+            if (c->kind == ObjectEntry::Kind::Body) {
+                c->body->compoundDirty = true; // re-entering drops contacts made under the old layer
+                dirty_ = true;
+            } else {
+                w.reenter(*c->object);
+            }
+        }
+        if (absolute(col.transform().lossyScale()) != c->builtScale) {
+            c->shapeDirty = true;
+            dirty_ = true;
+            continue;
+        }
+        if (c->kind == ObjectEntry::Kind::Body) continue; // members follow below, with their body
+        const auto [p, q] = colliderPlacement(col);
+        if (p == c->placedPosition && q == c->placedRotation) continue;
+        c->placedPosition = p;
+        c->placedRotation = q;
+        c->object->setWorldTransform(btTransform(toBt(q), toBt(p)));
+        w.world.updateSingleAabb(c->object.get());
+    }
+    refresh();
+
+    for (BodyState* b : w.bodies) {
+        btRigidBody& rb = *b->rigid;
+        const Transform& t = b->owner->transform();
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        if (b->owner->kinematic_) {
+            rb.setWorldTransform(b->frameFor(p, q)); // the library derives its velocity from the move
+        } else if (p != b->lastPosition || q != b->lastRotation) {
+            rb.setWorldTransform(b->frameFor(p, q));
+            rb.setInterpolationWorldTransform(rb.getWorldTransform());
+            rb.updateInertiaTensor();
+            rb.activate(true);
+        }
+        b->lastPosition = p;
+        b->lastRotation = q;
+        // Members on other objects follow their objects' placement under the body.
+        bool moved = false;
+        for (std::size_t i = 0; i < b->children.size(); ++i) {
+            ColliderState* c = b->children[i];
+            if (&c->owner->node() == &b->owner->node()) continue; // fixed under the body
+            const auto [cp, cq] = placementInBody(*c);
+            if (cp == c->placedPosition && cq == c->placedRotation) continue;
+            c->placedPosition = cp;
+            c->placedRotation = cq;
+            b->compound->updateChildTransform(static_cast<int>(i), btTransform(toBt(cq), toBt(cp - b->com)),
+                                              false);
+            moved = true;
+        }
+        if (moved) {
+            b->compound->recalculateLocalAabb();
+            if (!b->owner->hasFixedCentreOfMass()) b->massDirty = true;
+            rb.activate(true);
+        }
+        if (b->massDirty) updateMass(*b);
+    }
+}
+
+void BulletWorld::simulate(Scene& /*scene*/, float h) {
+    Impl& w = *impl_;
+    syncBeforeStep();
+
+    // Forces, then drag, then the angular cap, then the locks; the solver and integration follow in the
+    // library's step, which has no gravity, damping or forces of its own.
+    int iterations = 0;
+    for (BodyState* b : w.bodies) {
+        btRigidBody& rb = *b->rigid;
+        Body& body = *b->owner;
+        b->wasActive = rb.isActive();
+        if (body.kinematic_ || !rb.isActive()) {
+            b->clearApplied();
+            b->preSolveVelocity = fromBt(rb.getLinearVelocity());
+            continue;
+        }
+        iterations = std::max(iterations, body.solverIterations_);
+        const float m = body.mass_;
+        Vec3 v = fromBt(rb.getLinearVelocity());
+        Vec3 a = b->force / m + b->acceleration;
+        if (body.useGravity_) a += gravity_;
+        v += a * h + b->impulse / m + b->velocityChange;
+        const btMatrix3x3& invI = rb.getInvInertiaTensorWorld();
+        Vec3 omega = fromBt(rb.getAngularVelocity());
+        omega += fromBt(invI * toBt(b->torque * h + b->angularImpulse));
+        omega += b->angularAcceleration * h + b->angularVelocityChange;
+
+        v *= std::max(0.0f, 1.0f - body.linearDrag_ * h);
+        omega *= std::max(0.0f, 1.0f - body.angularDrag_ * h);
+        const float speed = length(omega);
+        if (speed > body.maxAngularSpeed_) omega *= body.maxAngularSpeed_ / speed;
+
+        const int locks = body.locks_;
+        for (int i = 0; i < 3; ++i) {
+            if (locks & (LockMoveX << i)) v[i] = 0;
+            if (locks & (LockTurnX << i)) omega[i] = 0;
+        }
+        rb.setLinearVelocity(toBt(v));
+        rb.setAngularVelocity(toBt(omega));
+        b->preSolveVelocity = v;
+        b->clearApplied();
+    }
+    w.world.getSolverInfo().m_numIterations = iterations > 0 ? iterations : kDefaultIterations;
+
+    w.world.stepSimulation(h, 0);
+
+    // The objects take the bodies' placements, parents first so that a body below another lands exactly.
+    for (BodyState* b : w.parentsFirst) {
+        btRigidBody& rb = *b->rigid;
+        if (b->owner->kinematic_) {
+            b->preSolveVelocity = fromBt(rb.getLinearVelocity());
+            continue;
+        }
+        if (!b->wasActive && !rb.isActive()) continue;
+        const btTransform& f = rb.getWorldTransform();
+        const Quat q = normalized(fromBt(f.getRotation()));
+        b->owner->transform().setPlacement(fromBt(f.getOrigin()) - q * b->com, q);
+    }
+    for (BodyState* b : w.bodies) {
+        const Transform& t = b->owner->transform();
+        b->lastPosition = t.position();
+        b->lastRotation = t.rotation();
+    }
+}
+
+// ---- contacts ---------------------------------------------------------------------------------------------
+
+namespace {
+
+template <class F> void callComponents(Node& node, F&& call) {
+    const Handle<Node> alive(&node);
+    const std::vector<std::shared_ptr<Component>> list = node.components();
+    for (const auto& c : list) {
+        if (!alive) return;
+        if (c->isLive()) call(*c);
+    }
+}
+
+} // namespace
+
+void BulletWorld::dispatchContacts(Scene& /*scene*/) {
+    Impl& w = *impl_;
+    std::map<Impl::Key, Impl::Touch> now;
+    const int n = w.dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        const ObjectEntry* e0 = entryOf(m->getBody0());
+        const ObjectEntry* e1 = entryOf(m->getBody1());
+        if (!e0 || !e1) continue;
+        const bool trigger = e0->kind == ObjectEntry::Kind::Trigger || e1->kind == ObjectEntry::Kind::Trigger;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            const bool touches = trigger ? pt.getDistance() <= 0
+                                         : (pt.getDistance() <= kTouchSlop || pt.getAppliedImpulse() > 0);
+            if (!touches) continue;
+            ColliderState* c0 = colliderOf(*e0, pt.m_index0);
+            ColliderState* c1 = colliderOf(*e1, pt.m_index1);
+            if (!c0 || !c1 || !layers_.collides(c0->layer, c1->layer)) continue;
+            const bool swap = c1->id < c0->id;
+            const Impl::Key key = swap ? Impl::Key{c1->id, c0->id} : Impl::Key{c0->id, c1->id};
+            if (now.count(key)) continue;
+            Impl::Touch t;
+            t.trigger = trigger;
+            ColliderState* first = swap ? c1 : c0;
+            ColliderState* second = swap ? c0 : c1;
+            t.first = first->owner;
+            t.second = second->owner;
+            t.firstBody = first->body ? first->body->owner : nullptr;
+            t.secondBody = second->body ? second->body->owner : nullptr;
+            t.point = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
+            const Vec3 towards0 = fromBt(pt.m_normalWorldOnB); // from body 1 towards body 0
+            t.normal = swap ? -towards0 : towards0;
+            const Vec3 v0 = first->body && !trigger ? first->body->preSolveVelocity : Vec3{};
+            const Vec3 v1 = second->body && !trigger ? second->body->preSolveVelocity : Vec3{};
+            t.relativeVelocity = v0 - v1;
+            now.emplace(key, t);
+        }
+    }
+
+    std::vector<std::pair<int, Impl::Touch>> events; // 0 entered, 1 staying, 2 left
+    for (const auto& [key, t] : now) {
+        const auto before = w.touching.find(key);
+        if (before == w.touching.end())
+            events.push_back({0, t});
+        else if (t.trigger)
+            events.push_back({1, t});
+    }
+    for (const auto& [key, t] : w.touching)
+        if (t.trigger && !now.count(key)) events.push_back({2, t});
+    w.touching = std::move(now);
+
+    for (const auto& [kind, t] : events) {
+        if (t.trigger) {
+            for (int side = 0; side < 2; ++side) {
+                Collider* own = side == 0 ? t.first.get() : t.second.get();
+                Collider* other = side == 0 ? t.second.get() : t.first.get();
+                if (!own || !other) break;
+                callComponents(own->node(), [&](Component& c) {
+                    if (kind == 0)
+                        c.onTriggerEntered(*other);
+                    else if (kind == 1)
+                        c.onTriggerStaying(*other);
+                    else
+                        c.onTriggerLeft(*other);
+                });
+            }
+            continue;
+        }
+        for (int side = 0; side < 2; ++side) {
+            Collider* own = side == 0 ? t.first.get() : t.second.get();
+            Collider* other = side == 0 ? t.second.get() : t.first.get();
+            if (!own || !other) break;
+            Collision hit;
+            hit.collider = other;
+            hit.ownCollider = own;
+            hit.body = side == 0 ? t.secondBody.get() : t.firstBody.get();
+            hit.relativeVelocity = side == 0 ? t.relativeVelocity : -t.relativeVelocity;
+            hit.point = t.point;
+            hit.normal = side == 0 ? t.normal : -t.normal;
+            Body* ownBody = side == 0 ? t.firstBody.get() : t.secondBody.get();
+            Node& ownNode = own->node();
+            callComponents(ownNode, [&](Component& c) { c.onCollisionEntered(hit); });
+            if (ownBody && &ownBody->node() != &ownNode)
+                callComponents(ownBody->node(), [&](Component& c) { c.onCollisionEntered(hit); });
+        }
+    }
+}
+
+// ---- queries ----------------------------------------------------------------------------------------------
+
+bool BulletWorld::castRay(const Vec3& origin, const Vec3& direction, float maxDistance, QueryHit& hit,
+                          std::uint32_t layerMask) {
+    const Vec3 dir = normalized(direction);
+    if (lengthSquared(dir) == 0 || !(maxDistance > 0)) return false;
+    refresh();
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+    RayProbe probe;
+    probe.mask = layerMask;
+    impl_->world.rayTest(from, to, probe);
+    if (!probe.hit) return false;
+    hit.collider = probe.hit->owner;
+    hit.distance = probe.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = normalized(fromBt(probe.normal));
+    return true;
+}
+
+bool BulletWorld::castSphere(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                             QueryHit& hit, std::uint32_t layerMask) {
+    const Vec3 dir = normalized(direction);
+    if (lengthSquared(dir) == 0 || !(maxDistance > 0) || !(radius > 0)) return false;
+    refresh();
+    const float reach = std::min(maxDistance, kMaxQueryDistance);
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * reach));
+    SweepProbe probe;
+    probe.mask = layerMask;
+    impl_->world.convexSweepTest(&sphere, from, to, probe);
+    if (!probe.hit) return false;
+    hit.collider = probe.hit->owner;
+    hit.distance = probe.m_closestHitFraction * reach;
+    hit.point = fromBt(probe.point);
+    hit.normal = normalized(fromBt(probe.normal));
+    return true;
+}
+
+std::vector<Collider*> BulletWorld::collidersInSphere(const Vec3& centre, float radius,
+                                                      std::uint32_t layerMask) {
+    if (!(radius > 0)) return {};
+    refresh();
+    btSphereShape sphere(radius);
+    btCollisionObject probeObject;
+    probeObject.setCollisionShape(&sphere);
+    probeObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
+    OverlapProbe probe;
+    probe.mask = layerMask;
+    probe.self = &probeObject;
+    impl_->world.contactTest(&probeObject, probe);
+    std::sort(probe.found.begin(), probe.found.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->id < b->id; });
+    std::vector<Collider*> out;
+    out.reserve(probe.found.size());
+    for (const ColliderState* c : probe.found)
+        out.push_back(c->owner);
+    return out;
+}
+
+} // namespace Brackenfold::Engine
