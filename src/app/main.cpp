@@ -1,8 +1,9 @@
 // oakrun: the game. This build runs the headless battle runner.
 //
-//   oakrun --headless --scene NAME --seconds S [--seed N] [--fps F] [--report FILE]
+//   oakrun --headless --scene NAME --seconds S [--seed N] [--fps F] [--report FILE] [--input-script FILE]
 //   oakrun --list-scenes
 
+#include "engine/input/ScriptedInput.h"
 #include "engine/scene/Runtime.h"
 #include "game/frame/Register_Game_Components.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     int fps = 60;
     std::string reportFile;
+    std::string inputScript;
     std::string assetRoot = defaultAssetRoot().string();
     app.add_flag("--headless", headless, "Run without a window: simulate as fast as the machine allows");
     app.add_flag("--list-scenes", listScenes, "Print the scene list (the build order) and exit");
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     app.add_option("--fps", fps, "Simulated frames per second")->check(CLI::Range(1, 1000));
     app.add_option("--report", reportFile, "Also write the run summary to this JSON file");
     app.add_option("--assets", assetRoot, "The game's data folder");
+    app.add_option("--input-script", inputScript, "Play the timed input events of this file (JSON lines)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -60,6 +63,15 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "This build runs headless only: oakrun --headless --scene NAME --seconds S\n{}",
                    app.help());
         return 2;
+    }
+    if (!inputScript.empty()) {
+        auto events = Engine::ScriptedInput::load(inputScript, runtime.log());
+        if (!events) {
+            fmt::print(stderr, "oakrun: the input script '{}' has errors (see the log above).\n",
+                       inputScript);
+            return 1;
+        }
+        runtime.setInput(std::make_unique<Engine::ScriptedInput>(runtime, std::move(*events)));
     }
     if (!runtime.loadScene(sceneName)) {
         fmt::print(stderr,

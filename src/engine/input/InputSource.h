@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/core/Vec.h"
+
 #include <set>
+#include <vector>
 
 namespace Brackenfold::Engine {
 
@@ -18,33 +21,45 @@ enum class Key : int {
     Down,
 };
 
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// One finger as this frame sees it. Real fingers count from 1; the mouse, while its button is held, is 0.
+// Positions are pixels with the origin at the bottom left and y pointing up.
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{};
+    TouchPhase phase = TouchPhase::Began;
+};
+
 // The input devices as one frame sees them. The runtime calls `poll` at the start of a frame (a backend
-// reads its device events there) and `endFrame` at its end (the "went down this frame" edges are cleared).
-// Events fed between frames, by a backend, a script or a test, count for the next frame. The base class
-// is the headless source: nothing is pressed unless something feeds it.
+// reads its device events there) and `endFrame` at its end (the "went down this frame" edges are cleared,
+// lifted fingers leave). Events fed between frames, by a backend, a script or a test, count for the next
+// frame. The base class is the headless source: nothing is pressed unless something feeds it.
 class InputSource {
 public:
     virtual ~InputSource() = default;
 
     virtual void poll() {}
-    void endFrame() {
-        wentDown_.clear();
-        wentUp_.clear();
-    }
+    void endFrame();
 
     bool keyHeld(Key key) const { return held_.count(key) != 0; }
     bool keyWentDown(Key key) const { return wentDown_.count(key) != 0; }
     bool keyWentUp(Key key) const { return wentUp_.count(key) != 0; }
+    // Every finger on the screen this frame, and those lifted in it (phase Ended), in the order they went
+    // down.
+    const std::vector<Touch>& touches() const { return touches_; }
 
-    void pressKey(Key key) {
-        if (held_.insert(key).second) wentDown_.insert(key);
-    }
-    void releaseKey(Key key) {
-        if (held_.erase(key)) wentUp_.insert(key);
-    }
+    void pressKey(Key key);
+    void releaseKey(Key key);
+    void fingerDown(int fingerId, const Vec2& position);
+    void fingerMove(int fingerId, const Vec2& position);
+    void fingerUp(int fingerId, const Vec2& position);
 
 private:
+    Touch* find(int fingerId);
+
     std::set<Key> held_, wentDown_, wentUp_;
+    std::vector<Touch> touches_;
 };
 
 } // namespace Brackenfold::Engine

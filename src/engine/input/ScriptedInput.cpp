@@ -1,0 +1,151 @@
+#include "engine/input/ScriptedInput.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Joystick.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace Brackenfold::Engine {
+
+namespace {
+
+std::optional<Key> keyByName(const std::string& name) {
+    static const std::pair<const char*, Key> named[] = {
+        {"escape", Key::Escape}, {"space", Key::Space}, {"left", Key::Left},
+        {"right", Key::Right},   {"up", Key::Up},       {"down", Key::Down},
+    };
+    for (const auto& [n, k] : named)
+        if (name == n) return k;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return static_cast<Key>(name[0]);
+    return std::nullopt;
+}
+
+// Reads one line's event; an empty string when it is fine, else what is wrong.
+std::string readEvent(const nlohmann::json& j, InputEvent& e) {
+    if (!j.is_object()) return "not a JSON object";
+    if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) return "'t' must be a time >= 0";
+    e.time = j["t"].get<double>();
+    auto number = [&](const char* key, float& out) {
+        if (!j.contains(key) || !j[key].is_number()) return false;
+        out = j[key].get<float>();
+        return true;
+    };
+    if (j.contains("key")) {
+        const auto key = j["key"].is_string() ? keyByName(j["key"].get<std::string>()) : std::nullopt;
+        if (!key) return "'key' must be escape, space, left, right, up, down or one letter";
+        if (!j.contains("down") || !j["down"].is_boolean()) return "'down' must be true or false";
+        e.kind = InputEvent::Kind::Key;
+        e.key = *key;
+        e.down = j["down"].get<bool>();
+        return {};
+    }
+    if (j.contains("joystick")) {
+        if (!j["joystick"].is_string()) return "'joystick' must be an object name";
+        e.kind = InputEvent::Kind::Joystick;
+        e.joystick = j["joystick"].get<std::string>();
+        if (!number("h", e.horizontal) || !number("v", e.vertical)) return "'h' and 'v' must be numbers";
+        return {};
+    }
+    if (j.contains("finger")) {
+        if (!j["finger"].is_number_integer() || j["finger"].get<long long>() < 0)
+            return "'finger' must be an id >= 0";
+        e.kind = InputEvent::Kind::Finger;
+        e.finger = j["finger"].get<int>();
+        const std::string phase =
+            j.contains("phase") && j["phase"].is_string() ? j["phase"].get<std::string>() : "";
+        if (phase == "down")
+            e.phase = TouchPhase::Began;
+        else if (phase == "move")
+            e.phase = TouchPhase::Moved;
+        else if (phase == "up")
+            e.phase = TouchPhase::Ended;
+        else
+            return "'phase' must be down, move or up";
+        if (!number("x", e.position.x) || !number("y", e.position.y)) return "'x' and 'y' must be numbers";
+        return {};
+    }
+    return "a line needs 'key', 'joystick' or 'finger'";
+}
+
+} // namespace
+
+ScriptedInput::ScriptedInput(Runtime& runtime, std::vector<InputEvent> events)
+    : runtime_(runtime), events_(std::move(events)) {
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+}
+
+std::optional<std::vector<InputEvent>> ScriptedInput::parse(const std::string& text, const std::string& label,
+                                                            Log& log) {
+    std::vector<InputEvent> events;
+    std::istringstream in(text);
+    std::string line;
+    bool ok = true;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        InputEvent e;
+        std::string problem;
+        try {
+            problem = readEvent(nlohmann::json::parse(line), e);
+        } catch (const nlohmann::json::exception&) {
+            problem = "not valid JSON";
+        }
+        if (!problem.empty()) {
+            log.error(label + ", line " + std::to_string(number) + ": " + problem + ".");
+            ok = false;
+            continue;
+        }
+        events.push_back(std::move(e));
+    }
+    if (!ok) return std::nullopt;
+    return events;
+}
+
+std::optional<std::vector<InputEvent>> ScriptedInput::load(const std::filesystem::path& file, Log& log) {
+    std::ifstream in(file);
+    if (!in) {
+        log.error(file.string() + ": the input script cannot be read.");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), file.string(), log);
+}
+
+void ScriptedInput::poll() {
+    const double now = runtime_.clock().unscaledTime();
+    while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
+        const InputEvent& e = events_[next_++];
+        switch (e.kind) {
+        case InputEvent::Kind::Key:
+            if (e.down)
+                pressKey(e.key);
+            else
+                releaseKey(e.key);
+            break;
+        case InputEvent::Kind::Finger:
+            if (e.phase == TouchPhase::Began) fingerDown(e.finger, e.position);
+            if (e.phase == TouchPhase::Moved) fingerMove(e.finger, e.position);
+            if (e.phase == TouchPhase::Ended) fingerUp(e.finger, e.position);
+            break;
+        case InputEvent::Kind::Joystick: {
+            Scene* scene = runtime_.scene();
+            Node* node = scene ? scene->find(e.joystick) : nullptr;
+            Joystick* stick = node ? node->get<Joystick>() : nullptr;
+            if (stick)
+                stick->setValues(e.horizontal, e.vertical);
+            else
+                runtime_.log().warning("Input script: no active joystick named '" + e.joystick +
+                                       "' in the scene.");
+            break;
+        }
+        }
+    }
+}
+
+} // namespace Brackenfold::Engine
