@@ -32,6 +32,7 @@ enum HookBits : unsigned {
     kHookLateFrame = 1u << 1,
     kHookStep = 1u << 2,
     kHookBegin = 1u << 3,
+    kHookPointer = 1u << 4, // takes user-interface pointer calls
 };
 
 class ClassInfo {

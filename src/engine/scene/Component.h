@@ -20,6 +20,7 @@ class Runtime;
 class Scene;
 class Transform;
 struct Collision;
+struct PointerEvent;
 
 // Declares a component class to the engine: its run-time class description and base class.
 #define OAKRUN_COMPONENT(ClassName, BaseName)                                                                \
@@ -92,6 +93,11 @@ public:
     virtual void onJointBroken(float /*breakForce*/) {}
     virtual void onAppPaused(bool /*paused*/) {}
     virtual void onAppQuitting() {}
+    // User-interface pointer calls: a finger (or the mouse) went down on this object's element or an element
+    // below it that handles none; it moved while it holds the element; it went up, wherever it lifted.
+    virtual void onPointerDown(const PointerEvent& /*event*/) {}
+    virtual void onPointerMove(const PointerEvent& /*event*/) {}
+    virtual void onPointerUp(const PointerEvent& /*event*/) {}
 
 private:
     friend class Scene;
@@ -114,11 +120,12 @@ template <class O, class... A> struct MethodTraits<void (O::*)(A...)> {
     using First = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A..., void>>>;
 };
 
-template <class T> constexpr bool overrides(void (Component::*)()) {
-    return false;
-}
-template <class T, class Owner> constexpr bool overrides(void (Owner::*)()) {
-    return true;
+// True when an engine call (a pointer such as `&T::onFrame`) is overridden below Component: the pointer's
+// class is then the overriding class instead of Component.
+template <class F> struct DeclaringClass;
+template <class O, class... A> struct DeclaringClass<void (O::*)(A...)> { using type = O; };
+template <class F> constexpr bool overrides(F) {
+    return !std::is_same_v<typename DeclaringClass<F>::type, Component>;
 }
 
 template <class T>
@@ -139,10 +146,12 @@ template <class T> ClassInfo ClassInfo::build(std::string name, const ClassInfo*
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.factory_ = +[]() -> std::shared_ptr<Component> { return std::make_shared<T>(); };
-    if constexpr (detail::overrides<T>(&T::onFrame)) info.hooks_ |= kHookFrame;
-    if constexpr (detail::overrides<T>(&T::onLateFrame)) info.hooks_ |= kHookLateFrame;
-    if constexpr (detail::overrides<T>(&T::onStep)) info.hooks_ |= kHookStep;
-    if constexpr (detail::overrides<T>(&T::onBegin)) info.hooks_ |= kHookBegin;
+    if constexpr (detail::overrides(&T::onFrame)) info.hooks_ |= kHookFrame;
+    if constexpr (detail::overrides(&T::onLateFrame)) info.hooks_ |= kHookLateFrame;
+    if constexpr (detail::overrides(&T::onStep)) info.hooks_ |= kHookStep;
+    if constexpr (detail::overrides(&T::onBegin)) info.hooks_ |= kHookBegin;
+    if constexpr (detail::overrides(&T::onPointerDown) || detail::overrides(&T::onPointerUp))
+        info.hooks_ |= kHookPointer;
     if constexpr (detail::Describes<T>) {
         ClassBuilder<T> builder(info);
         T::describe(builder);
@@ -169,6 +178,12 @@ void ClassBuilder<T>::callReceiver(Component& target, const MessageArg& arg) {
         using A = typename Traits::First;
         if constexpr (std::is_same_v<A, bool>) {
             (self.*Method)(arg.asBool());
+        } else if constexpr (std::is_same_v<A, int>) {
+            (self.*Method)(arg.asInt());
+        } else if constexpr (std::is_same_v<A, float>) {
+            (self.*Method)(arg.asFloat());
+        } else if constexpr (std::is_same_v<A, std::string>) {
+            (self.*Method)(arg.asString());
         } else if constexpr (std::is_pointer_v<A>) {
             using P = std::remove_cv_t<std::remove_pointer_t<A>>;
             static_assert(std::is_base_of_v<Component, P>);

@@ -13,7 +13,7 @@ namespace Brackenfold::Engine {
 void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<MeshHolder>();
     registry.add<Drawable>();
-    registry.add<Joystick>();
+    registerUiComponents(registry);
     registerPhysicsComponents(registry);
 }
 
@@ -122,6 +122,7 @@ void Runtime::frame(float unscaledDeltaTime) {
 
     input_->poll();
     if (scene_) {
+        ui_.route(*scene_, input_->touches(), screenSize_);
         runPhysicsSteps();
         scene_->runFrame();
         scene_->routines().resumeAfterFrame(clock_);

@@ -4,7 +4,7 @@
 // the current scene and the frame loop.
 //
 // One frame, `frame(dt)`:
-//   0. input: sample the devices, deliver user-interface events;
+//   0. input: sample the devices, route the fingers to the user interface (pointer calls);
 //   1. physics steps, as many as the accumulated scaled time allows; in each step:
 //        begin calls that are due, every onStep, the world's simulation, trigger and collision calls,
 //        then routines waiting for the physics step;
@@ -27,6 +27,7 @@
 #include "engine/render/Presenter.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiElements.h"
 
 #include <filesystem>
 #include <functional>
@@ -78,6 +79,10 @@ public:
     // ---- services ----
     void setInput(std::unique_ptr<InputSource> input) { input_ = std::move(input); }
     InputSource& input() { return *input_; }
+    // The screen (or window) size in pixels; headless runs use 1280 x 720.
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(const Vec2& pixels) { screenSize_ = pixels; }
+    UiRouter& ui() { return ui_; }
     void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
     // Makes the physics world of each new scene; the default makes a Bullet world. Takes effect for the
     // scenes made after the call.
@@ -100,6 +105,8 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::function<std::unique_ptr<PhysicsWorld>(Scene&)> physicsFactory_;
     PhysicsWorld noWorld_;
+    UiRouter ui_;
+    Vec2 screenSize_{1280, 720};
     std::optional<std::string> pendingScene_;
     bool quitRequested_ = false;
 };
