@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     int fps = 60;
     std::string reportFile;
     std::string inputScript;
+    std::string configDir;
     std::string assetRoot = defaultAssetRoot().string();
     app.add_flag("--headless", headless, "Run without a window: simulate as fast as the machine allows");
     app.add_flag("--list-scenes", listScenes, "Print the scene list (the build order) and exit");
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     app.add_option("--report", reportFile, "Also write the run summary to this JSON file");
     app.add_option("--assets", assetRoot, "The game's data folder");
     app.add_option("--input-script", inputScript, "Play the timed input events of this file (JSON lines)");
+    app.add_option("--config-dir", configDir,
+                   "Folder of the saved options (also OAKRUN_CONFIG_DIR; default $XDG_CONFIG_HOME/oakrun)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? code : 2;
     }
 
-    Engine::Runtime runtime({assetRoot, seed}, &Oakrun::Register_Game_Components);
+    Engine::Runtime runtime({assetRoot, seed, configDir}, &Oakrun::Register_Game_Components);
 
     if (listScenes) {
         const auto& list = runtime.assets().sceneList();

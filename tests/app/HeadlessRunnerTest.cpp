@@ -17,7 +17,10 @@ struct RunResult {
 };
 
 RunResult run(const std::string& args) {
-    const std::string command = std::string(OAKRUN_BINARY) + " " + args + " 2>&1";
+    // The saved options of these runs go to a folder of the test's own, never the user's.
+    const auto store = std::filesystem::temp_directory_path() / "oakrun_runner_store";
+    const std::string command =
+        std::string(OAKRUN_BINARY) + " --config-dir " + store.string() + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     std::string out;

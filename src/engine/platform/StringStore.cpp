@@ -167,6 +167,7 @@ std::filesystem::path StringStore::filePath() const {
 
 bool StringStore::load() {
     entries_.clear();
+    dirty_ = false;
     const std::filesystem::path file = filePath();
     std::string text;
     int error = 0;
@@ -223,10 +224,13 @@ bool StringStore::set(std::string_view key, std::string_view value) {
         return false;
     }
     auto it = entries_.find(key);
-    if (it != entries_.end())
+    if (it != entries_.end()) {
+        if (it->second == value) return true;
         it->second = value;
-    else
+    } else {
         entries_.emplace(std::string(key), std::string(value));
+    }
+    dirty_ = true;
     return true;
 }
 
@@ -234,6 +238,7 @@ bool StringStore::remove(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return false;
     entries_.erase(it);
+    dirty_ = true;
     return true;
 }
 
@@ -299,6 +304,7 @@ bool StringStore::save() {
     error = errno;
     ::close(dir);
     if (!flushed) return fail("written, but the folder could not be flushed", error);
+    dirty_ = false;
     return true;
 }
 

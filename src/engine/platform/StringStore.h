@@ -70,6 +70,8 @@ public:
     // Writes the whole record, creating the folder when needed. False (with a warning) when it could not
     // be written; the file on disk is then the old one, and the entries in memory are kept for a retry.
     bool save();
+    // Whether set() or remove() changed anything since the last load or successful save.
+    bool hasUnsavedChanges() const { return dirty_; }
 
 protected:
     // Called once the temporary file is complete and flushed, just before it replaces the store file.
@@ -83,6 +85,7 @@ private:
     Log& log_;
     std::filesystem::path folder_;
     std::map<std::string, std::string, std::less<>> entries_;
+    bool dirty_ = false;
 };
 
 } // namespace Brackenfold::Engine

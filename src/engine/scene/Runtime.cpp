@@ -18,7 +18,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
 }
 
 Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses)
-    : random_(settings.seed) {
+    : random_(settings.seed), storeFolder_(std::move(settings.storeFolder)) {
     registerEngineComponents(classes_);
     if (registerClasses) registerClasses(classes_);
     assets_ = std::make_unique<AssetLibrary>(std::move(settings.assetRoot), classes_, log_);
@@ -138,16 +138,29 @@ void Runtime::frame(float unscaledDeltaTime) {
     }
 }
 
+StringStore& Runtime::store() {
+    if (!store_)
+        store_ = storeFolder_.empty() ? std::make_unique<StringStore>(log_)
+                                      : std::make_unique<StringStore>(log_, storeFolder_);
+    return *store_;
+}
+
+void Runtime::flushStore() {
+    if (store_ && store_->hasUnsavedChanges()) store_->save();
+}
+
 void Runtime::notifyAppPaused(bool paused) {
-    if (!scene_) return;
-    for (Component* c : scene_->findAll<Component>())
-        if (c->isLive()) c->onAppPaused(paused);
+    if (scene_)
+        for (Component* c : scene_->findAll<Component>())
+            if (c->isLive()) c->onAppPaused(paused);
+    if (paused) flushStore();
 }
 
 void Runtime::notifyAppQuitting() {
-    if (!scene_) return;
-    for (Component* c : scene_->findAll<Component>())
-        if (c->isLive()) c->onAppQuitting();
+    if (scene_)
+        for (Component* c : scene_->findAll<Component>())
+            if (c->isLive()) c->onAppQuitting();
+    flushStore();
 }
 
 } // namespace Brackenfold::Engine

@@ -24,6 +24,7 @@
 #include "engine/data/AssetLibrary.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/StringStore.h"
 #include "engine/render/Presenter.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -41,6 +42,8 @@ namespace Brackenfold::Engine {
 struct RuntimeSettings {
     std::filesystem::path assetRoot;
     std::uint64_t seed = 0;
+    std::filesystem::path
+        storeFolder{}; // the persistent store's folder; empty: the user's configuration folder
 };
 
 class Runtime {
@@ -56,6 +59,9 @@ public:
     Log& log() { return log_; }
     Random& random() { return random_; }
     ComponentRegistry& classes() { return classes_; }
+    // The persistent key-value store, opened on first use. What is set there reaches the disk when the
+    // application is paused or quits (after the components' calls), if anything changed.
+    StringStore& store();
     AssetLibrary& assets() { return *assets_; }
 
     // ---- scenes ----
@@ -94,12 +100,15 @@ private:
     void replaceScene(std::unique_ptr<Scene> next);
     std::unique_ptr<Scene> makeScene(std::string name, int buildIndex);
     void runPhysicsSteps();
+    void flushStore();
 
     Clock clock_;
     Log log_;
     Random random_;
     ComponentRegistry classes_;
     std::unique_ptr<AssetLibrary> assets_;
+    std::filesystem::path storeFolder_;
+    std::unique_ptr<StringStore> store_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<InputSource> input_;
     std::unique_ptr<Presenter> presenter_;

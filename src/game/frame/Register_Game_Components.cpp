@@ -3,6 +3,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ai/ID_Manager_CS.h"
 #include "game/ai/ID_Settings_CS.h"
+#include "game/frame/Data_Load_Manager_CS.h"
+#include "game/frame/Data_Save_Manager_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
 
@@ -11,6 +13,8 @@ namespace Brackenfold::Oakrun {
 void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<General_Settings_CS>();
     registry.add<Game_Controller_CS>();
+    registry.add<Data_Load_Manager_CS>();
+    registry.add<Data_Save_Manager_CS>();
     registry.add<ID_Manager_CS>();
     registry.add<ID_Settings_CS>();
 }
