@@ -55,11 +55,19 @@ public:
     void fingerMove(int fingerId, const Vec2& position);
     void fingerUp(int fingerId, const Vec2& position);
 
+    // The mouse cursor as the game wants it; a window backend applies it.
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool on) { cursorVisible_ = on; }
+    bool cursorLocked() const { return cursorLocked_; }
+    void setCursorLocked(bool on) { cursorLocked_ = on; }
+
 private:
     Touch* find(int fingerId);
 
     std::set<Key> held_, wentDown_, wentUp_;
     std::vector<Touch> touches_;
+    bool cursorVisible_ = true;
+    bool cursorLocked_ = false;
 };
 
 } // namespace Brackenfold::Engine

@@ -111,13 +111,13 @@ public:
 // argument, as set in the scene data.
 struct UiCall {
     enum class Arg { None, Bool, Int, Float, String, Sender };
-    Handle<Component> target;
-    std::string method;
+    Handle<Component> target{};
+    std::string method{};
     Arg arg = Arg::None;
     bool boolValue = false;
     int intValue = 0;
     float floatValue = 0;
-    std::string stringValue;
+    std::string stringValue{};
 
     static void describe(RecordBuilder<UiCall>& r) {
         r.field("target", &UiCall::target)

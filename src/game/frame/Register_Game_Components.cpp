@@ -7,6 +7,9 @@
 #include "game/frame/Data_Save_Manager_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
+#include "game/input/Input_Type_Manager_CS.h"
+#include "game/input/Touch_Event_Listener_CS.h"
+#include "game/input/Touch_Observer_CS.h"
 
 namespace Brackenfold::Oakrun {
 
@@ -17,6 +20,9 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Data_Save_Manager_CS>();
     registry.add<ID_Manager_CS>();
     registry.add<ID_Settings_CS>();
+    registry.add<Touch_Observer_CS>();
+    registry.add<Touch_Event_Listener_CS>();
+    registry.add<Input_Type_Manager_CS>();
 }
 
 } // namespace Brackenfold::Oakrun
