@@ -24,6 +24,7 @@
 #include "engine/data/AssetLibrary.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/StringStore.h"
 #include "engine/render/Presenter.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -89,6 +90,8 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(const Vec2& pixels) { screenSize_ = pixels; }
     UiRouter& ui() { return ui_; }
+    // The device as the game sees it (read from the environment at start; tests may change it).
+    DeviceInfo& device() { return device_; }
     void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
     // Makes the physics world of each new scene; the default makes a Bullet world. Takes effect for the
     // scenes made after the call.
@@ -116,6 +119,7 @@ private:
     PhysicsWorld noWorld_;
     UiRouter ui_;
     Vec2 screenSize_{1280, 720};
+    DeviceInfo device_ = DeviceInfo::fromEnvironment();
     std::optional<std::string> pendingScene_;
     bool quitRequested_ = false;
 };

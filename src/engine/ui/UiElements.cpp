@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/UiAnimator.h"
 
 #include <algorithm>
 
@@ -214,6 +215,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<UiToggle>();
     registry.add<UiToggleGroup>();
     registry.add<Joystick>();
+    registry.add<UiAnimator>();
 }
 
 } // namespace Brackenfold::Engine

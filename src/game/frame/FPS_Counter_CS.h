@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/ui/UiElements.h"
+
+#include <string>
+
+namespace Brackenfold::Oakrun {
+
+// Shows the frame rate about twice a second, counted in real time (pausing does not change it).
+class FPS_Counter_CS : public Engine::Component {
+    OAKRUN_COMPONENT(FPS_Counter_CS, Engine::Component)
+public:
+    Engine::Handle<Engine::UiText> thisText;
+    static inline const std::string textFormat = "{0} FPS";
+    int ignoredFrames = 0;
+    float previousTime = 0;
+    float deltaTime = 0;
+
+    void onBegin() override;
+    void onFrame() override;
+
+    static void describe(Engine::ClassBuilder<FPS_Counter_CS>& c) {
+        c.field("thisText", &FPS_Counter_CS::thisText);
+    }
+};
+
+} // namespace Brackenfold::Oakrun
