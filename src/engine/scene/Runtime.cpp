@@ -15,6 +15,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<Drawable>();
     registerUiComponents(registry);
     registerPhysicsComponents(registry);
+    registerAudioComponents(registry);
 }
 
 Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses)
@@ -22,6 +23,7 @@ Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentReg
     registerEngineComponents(classes_);
     if (registerClasses) registerClasses(classes_);
     assets_ = std::make_unique<AssetLibrary>(std::move(settings.assetRoot), classes_, log_);
+    audio_ = std::make_unique<AudioDevice>(log_, assets_->root());
     physicsFactory_ = makeBulletWorld;
     input_ = std::make_unique<InputSource>();
     presenter_ = std::make_unique<Presenter>();

@@ -18,6 +18,7 @@
 // Components run in creation order within a phase. A component added during a phase takes part from the
 // next phase pass on (the next physics step or the next frame), after its begin call.
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -60,6 +61,8 @@ public:
     Log& log() { return log_; }
     Random& random() { return random_; }
     ComponentRegistry& classes() { return classes_; }
+    // The sound output (opened when something first plays) with the listener volume and the mixer.
+    AudioDevice& audio() { return *audio_; }
     // The persistent key-value store, opened on first use. What is set there reaches the disk when the
     // application is paused or quits (after the components' calls), if anything changed.
     StringStore& store();
@@ -110,6 +113,7 @@ private:
     Random random_;
     ComponentRegistry classes_;
     std::unique_ptr<AssetLibrary> assets_;
+    std::unique_ptr<AudioDevice> audio_; // before the scene: sources release their voices into it
     std::filesystem::path storeFolder_;
     std::unique_ptr<StringStore> store_;
     std::unique_ptr<Scene> scene_;

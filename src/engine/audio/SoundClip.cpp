@@ -1,0 +1,94 @@
+#include "engine/audio/SoundClip.h"
+
+#include "engine/audio/ClipSynth.h"
+#include "engine/core/Log.h"
+#include "engine/data/AssetNames.h"
+
+#include <sndfile.h>
+#include <system_error>
+
+namespace Brackenfold::Engine {
+
+void SoundClip::setSamples(std::vector<float> samples, int rate) {
+    if (rate <= 0) {
+        setMissing();
+        return;
+    }
+    samples_ = std::move(samples);
+    rate_ = rate;
+    state_ = State::Ready;
+}
+
+void SoundClip::setMissing() {
+    samples_.clear();
+    rate_ = 0;
+    state_ = State::Missing;
+}
+
+namespace {
+
+// Reads a sound file through libsndfile and mixes its channels down to one. Fills `error` on failure.
+bool readSoundFile(const std::filesystem::path& file, std::vector<float>& samples, int& rate,
+                   std::string& error) {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    if (!sf) {
+        error = sf_strerror(nullptr);
+        while (!error.empty() && (error.back() == '.' || error.back() == ' '))
+            error.pop_back();
+        return false;
+    }
+    bool ok = info.channels > 0 && info.samplerate > 0 && info.frames >= 0;
+    if (!ok) error = "it has no channels or no sample rate";
+    if (ok) {
+        const auto frames = static_cast<std::size_t>(info.frames);
+        const auto channels = static_cast<std::size_t>(info.channels);
+        std::vector<float> interleaved(frames * channels);
+        const sf_count_t got = sf_readf_float(sf, interleaved.data(), info.frames);
+        const auto read = static_cast<std::size_t>(got > 0 ? got : 0);
+        samples.assign(read, 0.0f);
+        for (std::size_t f = 0; f < read; ++f) {
+            float sum = 0;
+            for (std::size_t c = 0; c < channels; ++c)
+                sum += interleaved[f * channels + c];
+            samples[f] = sum / static_cast<float>(channels);
+        }
+        rate = info.samplerate;
+    }
+    sf_close(sf);
+    return ok;
+}
+
+} // namespace
+
+bool loadSoundClip(SoundClip& clip, const std::filesystem::path& assetRoot, Log& log) {
+    if (clip.state() != SoundClip::State::Unloaded) return clip.state() == SoundClip::State::Ready;
+    if (!isValidAssetName(clip.name)) {
+        log.error("Sound '" + clip.name + "' is not a valid sound name.");
+        clip.setMissing();
+        return false;
+    }
+    const std::filesystem::path file = assetRoot / "sounds" / (clip.name + ".wav");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        std::vector<float> samples;
+        int rate = 0;
+        std::string error;
+        if (readSoundFile(file, samples, rate, error)) {
+            clip.setSamples(std::move(samples), rate);
+            return true;
+        }
+        log.error("Sound '" + clip.name + "': '" + file.string() + "' could not be read: " + error + ".");
+    }
+    std::vector<float> made = synthesiseSound(clip.name);
+    if (!made.empty()) {
+        clip.setSamples(std::move(made), kSynthRate);
+        return true;
+    }
+    log.warning("Sound '" + clip.name + "' has no file sounds/" + clip.name +
+                ".wav and no built-in sound; it stays silent.");
+    clip.setMissing();
+    return false;
+}
+
+} // namespace Brackenfold::Engine

@@ -1,0 +1,34 @@
+#include "engine/audio/SoundListener.h"
+
+#include "engine/audio/AudioState.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Runtime.h"
+
+#include <algorithm>
+
+namespace Brackenfold::Engine {
+
+bool SoundListener::isCurrent() const {
+    if (!scene().hasRuntime()) return false;
+    return audioOf(runtime()).currentListener() == this;
+}
+
+void SoundListener::onEnabled() {
+    auto& list = audioOf(runtime()).state()->listeners;
+    std::erase_if(list, [this](const Handle<SoundListener>& h) { return !h || h.get() == this; });
+    list.emplace_back(this);
+}
+
+void SoundListener::onDisabled() {
+    auto& list = audioOf(runtime()).state()->listeners;
+    std::erase_if(list, [this](const Handle<SoundListener>& h) { return !h || h.get() == this; });
+}
+
+void SoundListener::onLateFrame() {
+    AudioDevice& audio = audioOf(runtime());
+    if (audio.currentListener() != this) return;
+    const Transform& t = transform();
+    audio.state()->placeListener(t.position(), t.forward(), t.up());
+}
+
+} // namespace Brackenfold::Engine
