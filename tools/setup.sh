@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config
           nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          libbullet-dev libopenal-dev libsndfile1-dev)
+          libbullet-dev
+          libsdl2-dev libepoxy-dev libstb-dev xvfb xauth
+          libopenal-dev libsndfile1-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,7 @@
 # Builds and runs the whole test suite: the release build, then the address + undefined-behaviour build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh release asan
+bash tools/setup.sh release asan
 jobs=$(nproc)
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"

@@ -2,6 +2,7 @@
 
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/Drawable.h"
 #include "engine/scene/MeshHolder.h"
 #include "engine/ui/Joystick.h"
@@ -16,6 +17,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registerUiComponents(registry);
     registerPhysicsComponents(registry);
     registerAudioComponents(registry);
+    registerRenderComponents(registry);
 }
 
 Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentRegistry&)>& registerClasses)
@@ -48,6 +50,7 @@ std::unique_ptr<Scene> Runtime::makeScene(std::string name, int buildIndex) {
 
 void Runtime::replaceScene(std::unique_ptr<Scene> next) {
     if (scene_) scene_->unload();
+    visibility_.clear();
     scene_ = std::move(next);
     scene_->createPending();
 }
@@ -124,12 +127,13 @@ void Runtime::frame(float unscaledDeltaTime) {
 
     input_->poll();
     if (scene_) {
-        ui_.route(*scene_, input_->touches(), screenSize_);
+        ui_.route(*scene_, input_->touches(), screenSize());
         runPhysicsSteps();
         scene_->runFrame();
         scene_->routines().resumeAfterFrame(clock_);
         scene_->runLateFrame();
         scene_->runDueDestructions();
+        visibility_.update(*scene_, presenter_->viewAspect());
         presenter_->present(*scene_);
     }
     input_->endFrame();

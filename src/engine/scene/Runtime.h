@@ -12,7 +12,7 @@
 //   3. routines waiting for the next frame, or whose wait in seconds is over;
 //   4. every onLateFrame;
 //   5. destructions that are due, then the memory of destroyed objects is freed;
-//   6. visibility and drawing;
+//   6. visibility (the drawables' shown and hidden calls, headless too), then drawing;
 //   7. a scene load asked for during the frame: the old scene is unloaded, the new one created, and all
 //      creation calls of the new scene run before any component's begin call.
 // Components run in creation order within a phase. A component added during a phase takes part from the
@@ -28,6 +28,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/StringStore.h"
 #include "engine/render/Presenter.h"
+#include "engine/render/Visibility.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiElements.h"
@@ -90,12 +91,20 @@ public:
     void setInput(std::unique_ptr<InputSource> input) { input_ = std::move(input); }
     InputSource& input() { return *input_; }
     // The screen (or window) size in pixels; headless runs use 1280 x 720.
-    Vec2 screenSize() const { return screenSize_; }
-    void setScreenSize(const Vec2& pixels) { screenSize_ = pixels; }
+    Vec2 screenSize() const {
+        return {static_cast<float>(presenter_->viewWidth()), static_cast<float>(presenter_->viewHeight())};
+    }
+    void setScreenSize(const Vec2& pixels) {
+        presenter_->setViewSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+    }
     UiRouter& ui() { return ui_; }
     // The device as the game sees it (read from the environment at start; tests may change it).
     DeviceInfo& device() { return device_; }
     void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
+    // The picture: its size, the render scale, the display's refresh rate.
+    Presenter& presenter() { return *presenter_; }
+    // Which drawables the cameras see (computed headless too).
+    VisibilityTracker& visibility() { return visibility_; }
     // Makes the physics world of each new scene; the default makes a Bullet world. Takes effect for the
     // scenes made after the call.
     void setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory);
@@ -122,7 +131,7 @@ private:
     std::function<std::unique_ptr<PhysicsWorld>(Scene&)> physicsFactory_;
     PhysicsWorld noWorld_;
     UiRouter ui_;
-    Vec2 screenSize_{1280, 720};
+    VisibilityTracker visibility_;
     DeviceInfo device_ = DeviceInfo::fromEnvironment();
     std::optional<std::string> pendingScene_;
     bool quitRequested_ = false;

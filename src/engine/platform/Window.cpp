@@ -1,0 +1,241 @@
+#include "engine/platform/Window.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/render/GlPresenter.h"
+#include "engine/scene/Runtime.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+namespace Brackenfold::Engine {
+
+struct Window::State {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool embedded = false;
+    bool vsync = false;
+    bool minimised = false;
+    bool focused = true;
+    bool paused = false;
+
+    ~State() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+};
+
+namespace {
+
+// Tries one kind of context; the window is made again for each try, since its pixel format depends on it.
+bool tryContext(Window::State& s, const WindowOptions& o, bool embedded) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        embedded ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, embedded ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the scene has its own depth buffer offscreen
+    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, o.width), std::max(1, o.height),
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) return false;
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        return false;
+    }
+    s.embedded = embedded;
+    return true;
+}
+
+} // namespace
+
+Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log.warning(std::string("No window: there is no display (") + SDL_GetError() + ").");
+        SDL_Quit();
+        return nullptr;
+    }
+    auto s = std::make_unique<State>();
+    if (!tryContext(*s, options, false) && !tryContext(*s, options, true)) {
+        log.warning(std::string("No window: neither OpenGL 3.3 nor OpenGL ES 3.0 is available (") +
+                    SDL_GetError() + ").");
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(s->window, s->context);
+    s->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    return std::unique_ptr<Window>(new Window(std::move(s)));
+}
+
+WindowEvents Window::pollEvents() {
+    State& s = *state_;
+    WindowEvents out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: out.closeRequested = true; break;
+        case SDL_APP_WILLENTERBACKGROUND: s.minimised = true; break;
+        case SDL_APP_DIDENTERFOREGROUND: s.minimised = false; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: out.closeRequested = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED: s.minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: s.minimised = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: s.focused = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: s.focused = false; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: out.resized = true; break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+    const bool paused = s.minimised || !s.focused;
+    if (paused != s.paused) {
+        s.paused = paused;
+        out.paused = paused;
+    }
+    return out;
+}
+
+void Window::waitForEvents(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+void Window::swap() {
+    SDL_GL_SwapWindow(state_->window);
+}
+
+int Window::pixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(state_->window, &w, &h);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(state_->window, &w, &h);
+    return h;
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(state_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+bool Window::minimised() const {
+    return state_->minimised;
+}
+bool Window::paused() const {
+    return state_->paused;
+}
+bool Window::vsync() const {
+    return state_->vsync;
+}
+bool Window::embeddedGl() const {
+    return state_->embedded;
+}
+bool Window::offscreen() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "offscreen";
+}
+
+std::unique_ptr<Presenter> Window::makePresenter(Log& log) {
+    SDL_GL_MakeCurrent(state_->window, state_->context);
+    auto presenter = GlPresenter::create(log);
+    if (presenter) {
+        presenter->setViewSize(pixelWidth(), pixelHeight());
+        presenter->setDisplayRefreshRate(refreshRate());
+    }
+    return presenter;
+}
+
+bool Window::readFrame(const Presenter& presenter, Image& out) {
+    const auto* gl = dynamic_cast<const GlPresenter*>(&presenter);
+    return gl && gl->readFrame(out);
+}
+
+// ---- the windowed run -----------------------------------------------------------------------------------
+
+int runWindowed(Runtime& runtime, const WindowOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    std::unique_ptr<Window> window = Window::open(options, runtime.log());
+    if (!window) return kNoWindow;
+    std::unique_ptr<Presenter> owned = window->makePresenter(runtime.log());
+    if (!owned) return kNoWindow;
+    Presenter& presenter = *owned; // owned by the runtime until the end of the run
+    runtime.setPresenter(std::move(owned));
+
+    int result = 0;
+    double elapsed = 0;
+    Clock::time_point last = Clock::now();
+    bool firstFrame = true;
+    for (;;) {
+        const WindowEvents events = window->pollEvents();
+        if (events.paused) runtime.notifyAppPaused(*events.paused);
+        if (events.closeRequested || runtime.quitRequested()) break;
+        if (window->minimised()) { // nothing to show: wait for the window to come back
+            window->waitForEvents(100);
+            last = Clock::now();
+            continue;
+        }
+
+        const Clock::time_point frameStart = Clock::now();
+        const int refresh = window->refreshRate();
+        float dt = std::chrono::duration<float>(frameStart - last).count();
+        if (firstFrame) dt = 1.0f / static_cast<float>(refresh);
+        firstFrame = false;
+        last = frameStart;
+
+        presenter.setViewSize(window->pixelWidth(), window->pixelHeight());
+        presenter.setDisplayRefreshRate(refresh);
+        runtime.frame(dt);
+        elapsed += dt;
+
+        const bool lastFrame = options.seconds > 0 && elapsed >= options.seconds;
+        if (lastFrame && !options.screenshot.empty()) {
+            Image picture;
+            if (!Window::readFrame(presenter, picture) ||
+                !saveScreenshot(picture, options.screenshot, runtime.log()))
+                result = 1;
+        }
+        window->swap();
+        if (lastFrame) break;
+
+        // Frame pacing: vsync holds the display's rate; a lower target frame rate waits out the rest.
+        const int target = runtime.clock().targetFrameRate();
+        if (target > 0 && (!window->vsync() || target < refresh)) {
+            const auto slot =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+            std::this_thread::sleep_until(frameStart + slot);
+        }
+    }
+    runtime.notifyAppQuitting();
+
+    // The GL objects go while the context still exists.
+    auto headless = std::make_unique<Presenter>();
+    headless->copySettingsFrom(presenter);
+    runtime.setPresenter(std::move(headless));
+    return result;
+}
+
+} // namespace Brackenfold::Engine

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Brackenfold::Engine {
+
+class Log;
+class Presenter;
+class Runtime;
+struct Image;
+
+struct WindowOptions {
+    std::string title = "Oakrun";
+    int width = 1280; // window size in screen units; the picture may have more pixels on dense screens
+    int height = 720;
+    bool vsync = true;
+    // runWindowed: stop after this many seconds of real time (0: run until the window is closed or the
+    // game asks to quit) and, when `screenshot` is set, save the last picture there as a PNG.
+    double seconds = 0;
+    std::filesystem::path screenshot;
+};
+
+// What happened to the window since the last poll.
+struct WindowEvents {
+    bool closeRequested = false;
+    // Set when the paused state changed: paused while the window is minimised or has lost the focus.
+    // Exactly one change per real change.
+    std::optional<bool> paused;
+    bool resized = false;
+};
+
+// A resizable window with an OpenGL 3.3 core context (OpenGL ES 3.0 where that is not available), made
+// current on the calling thread. One at a time.
+class Window {
+public:
+    // nullptr, with the reason in the log, when there is no display or no suitable GL context.
+    static std::unique_ptr<Window> open(const WindowOptions& options, Log& log);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    WindowEvents pollEvents();
+    // Waits up to `milliseconds` for an event (while minimised, when there is nothing to draw).
+    void waitForEvents(int milliseconds);
+    void swap();
+
+    // The drawable area in pixels.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The refresh rate of the display the window is on; 60 when the system does not say.
+    int refreshRate() const;
+    bool minimised() const;
+    bool paused() const;
+    bool vsync() const;
+    bool embeddedGl() const; // OpenGL ES rather than desktop OpenGL
+    // True when the system had no display and the window is SDL's offscreen one (EGL without a screen):
+    // it draws and reads back like a real window but nobody sees it.
+    bool offscreen() const;
+
+    // The window's renderer, for Runtime::setPresenter; nullptr when its shaders do not build.
+    std::unique_ptr<Presenter> makePresenter(Log& log);
+    // The picture last drawn onto the window, before swap(). False when the presenter is not the one
+    // makePresenter gave.
+    static bool readFrame(const Presenter& presenter, Image& out);
+
+    struct State;
+
+private:
+    explicit Window(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// Runs the runtime's current scene in a window until it is closed, the game asks to quit, or
+// `options.seconds` have passed: window events become the pause notifications, each frame gets the real
+// time since the last one, the frame rate follows vsync and the clock's target frame rate, and the quit
+// notification runs at the end. The window's renderer replaces the runtime's presenter for the run and the
+// headless one comes back afterwards, keeping the settings. Returns 0, 1 when the screenshot could not be
+// saved, or kNoWindow when no window could be opened (nothing ran; the caller may run headless).
+inline constexpr int kNoWindow = 3;
+int runWindowed(Runtime& runtime, const WindowOptions& options);
+
+} // namespace Brackenfold::Engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/render/Image.h"
+#include "engine/render/Presenter.h"
+
+#include <memory>
+
+namespace Brackenfold::Engine {
+
+class Log;
+
+// Draws the scene with OpenGL 3.3 core or OpenGL ES 3.0, whichever context is current: every drawable a
+// live camera sees, in the colour of its first material, lit by the scene's main light (diffuse plus a
+// fixed ambient share), camera by camera in depth order, into an offscreen picture of render scale × the
+// view size that is then stretched onto the window. The sky colour fills what no object covers.
+//
+// Every call, including the destructor, needs the context it was made with to be current.
+class GlPresenter : public Presenter {
+public:
+    // nullptr, with an error in the log, when the shaders do not build on this context.
+    static std::unique_ptr<GlPresenter> create(Log& log);
+    ~GlPresenter() override;
+
+    void present(Scene& scene) override;
+    // The picture last drawn onto the window (the view size), before the window shows it.
+    bool readFrame(Image& out) const;
+
+    struct State;
+
+private:
+    explicit GlPresenter(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+} // namespace Brackenfold::Engine

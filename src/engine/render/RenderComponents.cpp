@@ -1,0 +1,14 @@
+#include "engine/render/RenderComponents.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace Brackenfold::Engine {
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<Camera>();
+    registry.add<Light>();
+}
+
+} // namespace Brackenfold::Engine
