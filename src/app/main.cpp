@@ -1,11 +1,17 @@
-// oakrun: the game. This build runs the headless battle runner.
+// oakrun: the game.
 //
+//   oakrun                                   the game in a window, from the loading scene
+//   oakrun --scene NAME [--seconds S] [--screenshot FILE]     one scene in a window (and its last picture)
 //   oakrun --headless --scene NAME --seconds S [--seed N] [--fps F] [--report FILE] [--input-script FILE]
 //   oakrun --list-scenes
+//
+// Where no display exists, a windowed run says so and runs the headless battle instead.
 
+#include "builder/Tank_Builder.h"
+#include "builder/Tank_Report.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/Window.h"
 #include "engine/scene/Runtime.h"
-#include "game/frame/Register_Game_Components.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -16,6 +22,9 @@
 namespace {
 
 using namespace Brackenfold;
+
+// The scene a headless run plays when none is named.
+constexpr const char* kHeadlessBattle = "Test_Ground";
 
 std::filesystem::path defaultAssetRoot() {
     if (const char* env = std::getenv("OAKRUN_ASSETS")) return env;
@@ -35,16 +44,20 @@ int main(int argc, char** argv) {
     std::string reportFile;
     std::string inputScript;
     std::string configDir;
+    std::string screenshot;
     std::string assetRoot = defaultAssetRoot().string();
     app.add_flag("--headless", headless, "Run without a window: simulate as fast as the machine allows");
     app.add_flag("--list-scenes", listScenes, "Print the scene list (the build order) and exit");
     app.add_option("--scene", sceneName, "Scene to run, by its name in the scene list");
-    app.add_option("--seconds", seconds, "Simulated seconds to run")->check(CLI::Range(0.0, 1e6));
+    CLI::Option* secondsOption =
+        app.add_option("--seconds", seconds, "Seconds to run (simulated when headless)")
+            ->check(CLI::Range(0.0, 1e6));
     app.add_option("--seed", seed, "Seed of the game's random generator");
     app.add_option("--fps", fps, "Simulated frames per second")->check(CLI::Range(1, 1000));
     app.add_option("--report", reportFile, "Also write the run summary to this JSON file");
     app.add_option("--assets", assetRoot, "The game's data folder");
     app.add_option("--input-script", inputScript, "Play the timed input events of this file (JSON lines)");
+    app.add_option("--screenshot", screenshot, "In a window: save the last picture as a PNG file");
     app.add_option("--config-dir", configDir,
                    "Folder of the saved options (also OAKRUN_CONFIG_DIR; default $XDG_CONFIG_HOME/oakrun)");
     try {
@@ -54,7 +67,8 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? code : 2;
     }
 
-    Engine::Runtime runtime({assetRoot, seed, configDir}, &Oakrun::Register_Game_Components);
+    Engine::Runtime runtime({assetRoot, seed, configDir}, &Oakrun::Builder::Register_All_Components);
+    Oakrun::Builder::Install(runtime.assets()); // tank templates are assembled as they are loaded
 
     if (listScenes) {
         const auto& list = runtime.assets().sceneList();
@@ -62,9 +76,29 @@ int main(int argc, char** argv) {
             fmt::print("{}\t{}\n", i, list[i]);
         return list.empty() ? 1 : 0;
     }
-    if (!headless || sceneName.empty()) {
-        fmt::print(stderr, "This build runs headless only: oakrun --headless --scene NAME --seconds S\n{}",
-                   app.help());
+    if (!headless) {
+        const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        if (display || !screenshot.empty()) {
+            const auto& list = runtime.assets().sceneList();
+            const std::string first = !sceneName.empty() ? sceneName
+                                      : list.empty()     ? std::string()
+                                                         : list.front();
+            if (!runtime.loadScene(first)) {
+                fmt::print(stderr, "oakrun: scene '{}' was not loaded (see the log above).\n", first);
+                return 1;
+            }
+            Engine::WindowOptions options;
+            options.seconds = secondsOption->count() ? seconds : 0;
+            options.screenshot = screenshot;
+            const int rc = Engine::runWindowed(runtime, options);
+            if (rc != Engine::kNoWindow) return rc;
+        }
+        fmt::print(stderr, "oakrun: no display here; running the headless battle instead.\n");
+        if (sceneName.empty()) sceneName = kHeadlessBattle;
+        headless = true;
+    }
+    if (sceneName.empty()) {
+        fmt::print(stderr, "oakrun: --headless needs --scene NAME\n{}", app.help());
         return 2;
     }
     if (!inputScript.empty()) {
@@ -99,7 +133,7 @@ int main(int argc, char** argv) {
                runtime.log().warningCount(), runtime.log().errorCount());
 
     if (!reportFile.empty()) {
-        const nlohmann::json report = {
+        nlohmann::json report = {
             {"scene", scene},
             {"seed", seed},
             {"frames", clock.frameCount()},
@@ -110,6 +144,17 @@ int main(int argc, char** argv) {
             {"warnings", runtime.log().warningCount()},
             {"errors", runtime.log().errorCount()},
         };
+        // Every tank (every ID_Settings_CS): where its hull is and how it moves.
+        report["tanks"] = nlohmann::json::array();
+        if (runtime.scene())
+            for (const Oakrun::Builder::Tank_State& t : Oakrun::Builder::Tank_States(*runtime.scene())) {
+                auto v3 = [](const Engine::Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+                report["tanks"].push_back({{"name", t.name},
+                                           {"position", v3(t.position)},
+                                           {"euler_angles", v3(t.eulerAngles)},
+                                           {"velocity", v3(t.velocity)},
+                                           {"speed", t.speed}});
+            }
         std::ofstream out(reportFile);
         out << report.dump(2) << "\n";
         if (!out) {

@@ -98,6 +98,7 @@ std::shared_ptr<Template> AssetLibrary::findTemplate(std::string_view name, std:
         log_.error(where(context) + "template '" + std::string(name) + "' could not be loaded.");
         return nullptr;
     }
+    if (templateFinisher_) templateFinisher_(*made, file);
     return made;
 }
 

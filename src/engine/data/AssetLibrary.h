@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,11 +56,17 @@ public:
     void addMesh(std::string name, std::shared_ptr<Mesh> mesh);
     void addTemplate(std::string name, std::shared_ptr<Template> tmpl);
 
+    // Runs on every template read from a file, right after it is read and before anyone gets it (the tank
+    // builder assembles tanks from their construction records here). Setting one replaces the last.
+    using TemplateFinisher = std::function<void(Template& tmpl, const std::filesystem::path& file)>;
+    void setTemplateFinisher(TemplateFinisher finisher) { templateFinisher_ = std::move(finisher); }
+
 private:
     std::filesystem::path root_;
     const ComponentRegistry& classes_;
     Log& log_;
     std::optional<std::vector<std::string>> sceneList_;
+    TemplateFinisher templateFinisher_;
     std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;

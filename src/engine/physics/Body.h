@@ -8,7 +8,7 @@
 //   2. drag: velocity × max(0, 1 − linearDrag × h), angular velocity × max(0, 1 − angularDrag × h);
 //   3. the angular velocity is capped at maxAngularSpeed;
 //   4. locked axes get a velocity of zero along (or about) them;
-//   5. the solver (contacts, later joints), then integration; the object takes the new placement.
+//   5. the solver (contacts and joints), then integration; the object takes the new placement.
 // Velocities, forces and torques are in world axes unless a name says local.
 
 #include "engine/core/Quat.h"
@@ -47,6 +47,13 @@ enum BodyLock : int {
     LockAll = LockMove | LockTurn,
 };
 
+// How a body finds what it runs into. Discrete: at the placements of each step, so a small fast body may
+// pass through a thin plate between two steps. Continuous: after each step in which the body moved by more
+// than its own thickness, a sphere as thick as the body (the smallest half extent of its shape's bounding
+// box) is swept from the old centre of mass to the new one against everything the layer table lets it touch;
+// at the first hit the body is placed there, so the contact (and the collision call) come in the next step.
+enum class CollisionDetection { Discrete, Continuous };
+
 class Body : public Component {
     OAKRUN_COMPONENT(Body, Component)
 public:
@@ -62,6 +69,7 @@ public:
         c.field("kinematic", &Body::kinematic_);
         c.field("solverIterations", &Body::solverIterations_);
         c.field("locks", &Body::locks_);
+        c.field("collisionDetection", &Body::detection_);
     }
 
     // Kilograms; values below 1e-6 are raised to it.
@@ -85,13 +93,16 @@ public:
     Vec3 worldCentreOfMass() const;
 
     // Contact solver passes. The world runs as many as its most demanding awake body asks for (all bodies
-    // share one contact solve in the library); joints of a body will use the body's own count.
+    // share one contact solve in the library); the joints of a body use the body's own count.
     int solverIterations() const { return solverIterations_; }
     void setSolverIterations(int n) { solverIterations_ = n > 1 ? n : 1; }
 
     // A set of BodyLock bits; each write replaces the whole set and wakes the body.
     int locks() const { return locks_; }
     void setLocks(int locks);
+
+    CollisionDetection collisionDetection() const { return detection_; }
+    void setCollisionDetection(CollisionDetection mode) { detection_ = mode; }
 
     bool usesGravity() const { return useGravity_; }
     void setUseGravity(bool on);
@@ -140,6 +151,7 @@ private:
     bool useGravity_ = true;
     bool kinematic_ = false;
     bool fixedCentre_ = false;
+    CollisionDetection detection_ = CollisionDetection::Discrete;
     Vec3 centre_{};
     Vec3 velocity_{}; // kept while the body is out of the world
     Vec3 angularVelocity_{};

@@ -7,8 +7,11 @@
 #include "engine/core/Vec.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -90,7 +93,10 @@ struct BodyState {
     // Applied since the last step.
     Vec3 force{}, acceleration{}, impulse{}, velocityChange{};
     Vec3 torque{}, angularAcceleration{}, angularImpulse{}, angularVelocityChange{};
-    Vec3 preSolveVelocity{}; // this step's velocity just before the solver
+    Vec3 preSolveVelocity{};      // this step's velocity just before the solver
+    btVector3 sweepFrom{0, 0, 0}; // continuous detection: the centre of mass before the library's step
+    btTransform lastFinite = btTransform::getIdentity(); // the last placement without NaN or infinity
+    bool nonFiniteReported = false;
     // The object's world placement after the last step, to notice when someone moves it.
     Vec3 lastPosition{};
     Quat lastRotation{};
@@ -104,5 +110,73 @@ struct BodyState {
         return btTransform(toBt(q), toBt(p + q * com));
     }
 };
+
+// A 6-dof constraint whose rows are scaled so that the library's single breaking threshold (an impulse per
+// row per step) stands for a force on the linear rows and a torque on the angular rows: a row scaled by s
+// carries λ / s, so it reaches the threshold T when its real impulse reaches s·T.
+class JointConstraint final : public btGeneric6DofSpring2Constraint {
+public:
+    using btGeneric6DofSpring2Constraint::btGeneric6DofSpring2Constraint;
+    float linearScale = 1, angularScale = 1;
+    int rows = 0; // the row count the solver was told, just before it asks for the rows
+
+    void getInfo1(btConstraintInfo1* info) override {
+        btGeneric6DofSpring2Constraint::getInfo1(info);
+        rows = info->m_numConstraintRows;
+    }
+    void getInfo2(btConstraintInfo2* info) override {
+        btGeneric6DofSpring2Constraint::getInfo2(info);
+        if (linearScale == 1 && angularScale == 1) return;
+        const int skip = info->rowskip;
+        for (int i = 0; i < rows; ++i) {
+            btScalar* lin1 = info->m_J1linearAxis + i * skip;
+            const bool linear = lin1[0] != 0 || lin1[1] != 0 || lin1[2] != 0;
+            const btScalar s = linear ? linearScale : angularScale;
+            if (s == 1) continue;
+            for (btScalar* row : {lin1, info->m_J1angularAxis + i * skip, info->m_J2linearAxis + i * skip,
+                                  info->m_J2angularAxis + i * skip})
+                for (int k = 0; k < 3; ++k)
+                    row[k] *= s;
+            info->m_constraintError[i * skip] *= s;
+            info->m_lowerLimit[i * skip] /= s;
+            info->m_upperLimit[i * skip] /= s;
+        }
+    }
+};
+
+struct JointState {
+    Joint* owner = nullptr;
+    BulletWorld* world = nullptr;
+
+    // Taken when the joint is created: the joint frame in each object's unscaled frame (the connected side:
+    // in world axes when there is no connected body), and the settings it was made from.
+    bool captured = false;
+    bool toWorld = false;
+    Vec3 ownPosition{}, otherPosition{};
+    Quat ownRotation{}, otherRotation{};
+    Handle<Body> ownBody, connected;
+    Vec3 anchor{}, axis{}, secondaryAxis{};
+    bool enableCollision = false;
+
+    // While the library has it.
+    BodyState* own = nullptr;
+    BodyState* other = nullptr; // nullptr: the world
+    Vec3 ownCom{}, otherCom{};  // the centres of mass the frames were made with
+    std::unique_ptr<JointConstraint> main;
+    btJointFeedback feedback{};
+    int rotateOrder = -1;
+    JointAxis applied[6];    // the settings of the last step
+    int heldAtLimit[6] = {}; // a stiff sprung axis held at its lower (-1) or upper (1) limit
+    bool warned = false;
+};
+
+inline bool finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+inline bool finite(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    return finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+           std::isfinite(q.w());
+}
 
 } // namespace Brackenfold::Engine::detail

@@ -4,6 +4,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/BulletState.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/Node.h"
@@ -22,6 +23,8 @@ namespace Brackenfold::Engine {
 using detail::BodyState;
 using detail::ColliderState;
 using detail::fromBt;
+using detail::JointConstraint;
+using detail::JointState;
 using detail::ObjectEntry;
 using detail::toBt;
 
@@ -31,6 +34,18 @@ constexpr float kMaxQueryDistance = 100000.0f;
 // A contact point closer than this (or one the solver pushed on) counts as touching.
 constexpr float kTouchSlop = 0.001f;
 constexpr int kDefaultIterations = 6;
+constexpr float kRadians = 0.01745329252f;
+// Joints: the error reduction of hard (locked or limited) rows, the largest constraint-force mixing a soft
+// lock may have (the library's row iteration converges like CFM^n, see ARCHITECTURE.md), and the row scale
+// that stands for "never breaks" when only one of the break values is finite.
+constexpr float kHardErp = 0.8f;
+// Limit rows are speculative in the library (an axis may close at most ERP × its distance to a limit per
+// step), so a low value would brake every approach to a limit.
+constexpr float kLimitErp = 0.9f;
+// How far (m or rad) a stiff sprung axis may pass a limit before the limit takes it.
+constexpr float kLimitSlop = 1e-4f;
+constexpr float kMaxSoftCfm = 0.3f;
+constexpr float kNeverBreakScale = 1024.0f;
 
 const ObjectEntry* entryOf(const btCollisionObject* o) {
     return o ? static_cast<const ObjectEntry*>(o->getUserPointer()) : nullptr;
@@ -204,6 +219,8 @@ struct BulletWorld::Impl {
     std::vector<BodyState*> bodies;        // enabling order
     std::vector<BodyState*> parentsFirst;  // for writing placements back
     std::vector<ColliderState*> colliders; // enabling order
+    std::vector<JointState*> joints;       // enabling order
+    std::vector<Handle<Joint>> broken;     // broke in the last step: their calls are due
     std::uint64_t nextId = 1;
     std::uint64_t tableRevision = ~std::uint64_t{0};
     float appliedSleep = -1;
@@ -231,7 +248,10 @@ BulletWorld::BulletWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {
     w.world.getPairCache()->setOverlapFilterCallback(&w.filter);
     w.world.setGravity(btVector3(0, 0, 0)); // gravity is applied by this layer, before drag
     btContactSolverInfo& info = w.world.getSolverInfo();
-    info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+    // One friction direction per contact, along the sliding velocity: friction opposes the slide with at most
+    // mu × N, as Coulomb friction does. Two directions clamp each to mu × N on its own, which lets a contact
+    // hold up to 1.4 × mu × N sideways and keeps a tank from turning on its tracks.
+    info.m_solverMode &= ~SOLVER_USE_2_FRICTION_DIRECTIONS;
     info.m_numIterations = kDefaultIterations;
     w.world.setForceUpdateAllAabbs(false);
 }
@@ -239,6 +259,10 @@ BulletWorld::BulletWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {
 BulletWorld::~BulletWorld() {
     // Components still registered (a scene freed without unloading) let go of the library objects here.
     Impl& w = *impl_;
+    for (JointState* j : w.joints) {
+        unmakeJoint(*j);
+        j->world = nullptr;
+    }
     for (ColliderState* c : w.colliders) {
         if (c->object && c->placed) w.world.removeCollisionObject(c->object.get());
         c->placed = false;
@@ -267,6 +291,9 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
     registry.add<CapsuleShape>();
     registry.add<ConvexShape>();
     registry.add<MeshShape>();
+    registry.add<FixedJoint>();
+    registry.add<HingeJoint>();
+    registry.add<ConfigurableJoint>();
 }
 
 // ---- registration -----------------------------------------------------------------------------------------
@@ -293,6 +320,7 @@ void BulletWorld::addBody(Body& body) {
     b.lastRotation = body.transform().rotation();
     b.rigid->setWorldTransform(b.frameFor(b.lastPosition, b.lastRotation));
     b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
+    b.lastFinite = b.rigid->getWorldTransform();
     detail::applyLocks(*b.rigid, body.locks_);
     body.state_ = std::move(state);
     b.rigid->setLinearVelocity(toBt(body.velocity_));
@@ -307,6 +335,8 @@ void BulletWorld::removeBody(Body& body) {
     Impl& w = *impl_;
     body.velocity_ = fromBt(b->rigid->getLinearVelocity());
     body.angularVelocity_ = fromBt(b->rigid->getAngularVelocity());
+    for (JointState* j : w.joints)
+        if (j->own == b || j->other == b) unmakeJoint(*j); // made again when both bodies are back
     if (b->inWorld) w.world.removeRigidBody(b->rigid.get());
     for (ColliderState* c : w.colliders) {
         if (c->body != b) continue;
@@ -367,6 +397,366 @@ void BulletWorld::removeCollider(Collider& collider) {
     w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), c), w.colliders.end());
     collider.state_.reset();
     dirty_ = true;
+}
+
+// ---- joints -----------------------------------------------------------------------------------------------
+
+void BulletWorld::addJoint(Joint& joint) {
+    auto state = std::make_unique<JointState>();
+    state->owner = &joint;
+    state->world = this;
+    captureJoint(*state);
+    impl_->joints.push_back(state.get());
+    joint.state_ = std::move(state);
+}
+
+void BulletWorld::removeJoint(Joint& joint) {
+    JointState* j = joint.state_.get();
+    if (!j) return;
+    Impl& w = *impl_;
+    unmakeJoint(*j);
+    w.joints.erase(std::remove(w.joints.begin(), w.joints.end(), j), w.joints.end());
+    joint.state_.reset();
+}
+
+void BulletWorld::rebuildJoint(Joint& joint) {
+    JointState* j = joint.state_.get();
+    if (!j || joint.broken_) return;
+    unmakeJoint(*j);
+    captureJoint(*j);
+}
+
+namespace {
+
+// The joint frame in world space: origin at the anchor, X along the axis, Y the secondary axis made
+// perpendicular, Z = X × Y (a proper rotation).
+std::pair<Vec3, Quat> jointFrame(const Joint& joint) {
+    const Transform& t = joint.transform();
+    const Quat q = t.rotation();
+    Vec3 x = normalized(q * joint.axis);
+    if (lengthSquared(x) == 0) x = q * Vec3::right();
+    Vec3 y = q * joint.secondaryAxis;
+    y = y - x * dot(x, y);
+    if (lengthSquared(y) < 1e-8f) {
+        y = cross(x, Vec3::up());
+        if (lengthSquared(y) < 1e-8f) y = cross(x, Vec3::right());
+    }
+    y = normalized(y);
+    const Vec3 z = cross(x, y);
+    const btMatrix3x3 m(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    btQuaternion r;
+    m.getRotation(r);
+    return {t.transformPoint(joint.anchor), normalized(fromBt(r))};
+}
+
+// The library's Euler decomposition keeps its middle axis within ±90°: put there the most restricted
+// angular axis (locked, then sprung, then limited), never a free one unless all are free.
+int rotateOrderFor(const JointAxis (&axes)[6]) {
+    auto rank = [](const JointAxis& a) {
+        const bool sprung = a.spring > 0 || a.damper > 0;
+        if (a.motion == AxisMotion::Locked) return sprung ? 1 : 0;
+        if (a.motion == AxisMotion::Limited) return 2;
+        return sprung ? 3 : 4;
+    };
+    int middle = 1;
+    for (int j : {2, 0})
+        if (rank(axes[3 + j]) < rank(axes[3 + middle])) middle = j;
+    return middle == 1 ? RO_XYZ : (middle == 2 ? RO_XZY : RO_YXZ);
+}
+
+// The inverse effective mass of one row of the constraint (what the library's solver computes for it):
+// linear axes along frame A's axes at the two frame origins, angular axes along the constraint's axes.
+float rowInverseMass(const JointConstraint& c, int axis) {
+    const btRigidBody& a = c.getRigidBodyA();
+    const btRigidBody& b = c.getRigidBodyB();
+    if (axis >= 3) {
+        const btVector3 n = c.getAxis(axis - 3);
+        return n.dot(a.getInvInertiaTensorWorld() * n) + n.dot(b.getInvInertiaTensorWorld() * n);
+    }
+    const btVector3 n = c.getCalculatedTransformA().getBasis().getColumn(axis);
+    btVector3 ta = (c.getCalculatedTransformA().getOrigin() - a.getCenterOfMassPosition()).cross(n);
+    btVector3 tb = (c.getCalculatedTransformB().getOrigin() - b.getCenterOfMassPosition()).cross(n);
+    const float ma = a.getInvMass(), mb = b.getInvMass();
+    // Against a static body with both crossing turns held, the library weights the lever arms by mass.
+    auto held = [&](int k) {
+        const btRotationalLimitMotor2* m = const_cast<JointConstraint&>(c).getRotationalLimitMotor(k);
+        return m->m_loLimit <= m->m_hiLimit;
+    };
+    if ((ma < SIMD_EPSILON || mb < SIMD_EPSILON) && held((axis + 1) % 3) && held((axis + 2) % 3)) {
+        const float sum = ma + mb;
+        const float fa = sum > 0 ? mb / sum : 0.5f;
+        ta *= fa;
+        tb *= 1 - fa;
+    }
+    return ma + mb + ta.dot(a.getInvInertiaTensorWorld() * ta) + tb.dot(b.getInvInertiaTensorWorld() * tb);
+}
+
+void setFree(JointConstraint& c, int axis) {
+    c.setLimit(axis, 1, -1); // lower above upper: free
+}
+
+void setRange(JointConstraint& c, int axis, float lo, float hi) {
+    if (axis >= 3 && lo <= -SIMD_PI && hi >= SIMD_PI) {
+        setFree(c, axis);
+        return;
+    }
+    c.setLimit(axis, lo, hi < lo ? lo : hi);
+}
+
+} // namespace
+
+void BulletWorld::captureJoint(JointState& j) {
+    Joint& joint = *j.owner;
+    Body* own = joint.ownBody();
+    Body* connected = joint.connectedBody.get();
+    j.ownBody = own;
+    j.connected = connected;
+    j.toWorld = connected == nullptr;
+    j.anchor = joint.anchor;
+    j.axis = joint.axis;
+    j.secondaryAxis = joint.secondaryAxis;
+    j.enableCollision = joint.enableCollision;
+    j.captured = own != nullptr;
+    if (!own) {
+        if (!j.warned)
+            log().warning("Joint on '" + joint.node().path() + "' has no body to hold; it does nothing.");
+        j.warned = true;
+        return;
+    }
+    const auto [p, q] = jointFrame(joint);
+    auto local = [&](const Transform& t, Vec3& position, Quat& rotation) {
+        const Quat inv = inverse(t.rotation());
+        position = inv * (p - t.position());
+        rotation = normalized(inv * q);
+    };
+    local(own->transform(), j.ownPosition, j.ownRotation);
+    if (connected) {
+        local(connected->transform(), j.otherPosition, j.otherRotation);
+    } else {
+        j.otherPosition = p;
+        j.otherRotation = q;
+    }
+}
+
+bool BulletWorld::makeJoint(JointState& j) {
+    if (!j.captured || j.main) return j.main != nullptr;
+    Body* own = j.ownBody.get();
+    BodyState* o = own ? own->physicsState() : nullptr;
+    if (!o || o->world != this || !o->inWorld) return false;
+    BodyState* c = nullptr;
+    if (!j.toWorld) {
+        Body* other = j.connected.get();
+        c = other ? other->physicsState() : nullptr;
+        if (!c || c->world != this || !c->inWorld) return false; // waits for the connected body
+        if (c == o) {
+            if (!j.warned)
+                log().warning("Joint on '" + j.owner->node().path() +
+                              "' connects its body to itself; ignored.");
+            j.warned = true;
+            return false;
+        }
+    }
+    Impl& w = *impl_;
+    JointAxis axes[6];
+    j.owner->describeAxes(axes);
+    j.rotateOrder = rotateOrderFor(axes);
+    const btTransform frameB(toBt(j.ownRotation), toBt(j.ownPosition - o->com));
+    const btTransform frameA = c ? btTransform(toBt(j.otherRotation), toBt(j.otherPosition - c->com))
+                                 : btTransform(toBt(j.otherRotation), toBt(j.otherPosition));
+    btRigidBody& a = c ? *c->rigid : btTypedConstraint::getFixedBody();
+    j.main = std::make_unique<JointConstraint>(a, *o->rigid, frameA, frameB, RotateOrder(j.rotateOrder));
+    j.main->setJointFeedback(&j.feedback);
+    j.own = o;
+    j.other = c;
+    j.ownCom = o->com;
+    j.otherCom = c ? c->com : Vec3{};
+    w.world.addConstraint(j.main.get(), !j.enableCollision);
+    o->rigid->activate(true);
+    if (c) c->rigid->activate(true);
+    // Contacts the two bodies already had stop with the joint.
+    if (c && !j.enableCollision) {
+        btBroadphaseProxy* pa = c->rigid->getBroadphaseHandle();
+        btBroadphaseProxy* pb = o->rigid->getBroadphaseHandle();
+        if (pa && pb)
+            if (btBroadphasePair* pair = w.world.getPairCache()->findPair(pa, pb))
+                w.world.getPairCache()->cleanOverlappingPair(*pair, &w.dispatcher);
+    }
+    return true;
+}
+
+void BulletWorld::unmakeJoint(JointState& j) {
+    Impl& w = *impl_;
+    if (j.main) w.world.removeConstraint(j.main.get());
+    j.main.reset();
+    j.own = j.other = nullptr;
+    j.feedback = btJointFeedback{};
+    std::fill(std::begin(j.heldAtLimit), std::end(j.heldAtLimit), 0);
+}
+
+// Every step, before the library's: joints waiting for their bodies are made, changed frames re-made, and the
+// axes set from the components' settings (targets, springs, motors and break values are read every step).
+void BulletWorld::updateJoints(float h) {
+    for (JointState* j : impl_->joints) {
+        Joint& joint = *j->owner;
+        if (joint.broken_) continue;
+        if (joint.connectedBody.get() != j->connected.get() || !(joint.anchor == j->anchor) ||
+            !(joint.axis == j->axis) || !(joint.secondaryAxis == j->secondaryAxis) ||
+            joint.enableCollision != j->enableCollision) {
+            unmakeJoint(*j);
+            captureJoint(*j);
+        }
+        if (!makeJoint(*j)) continue;
+        // A centre of mass moved (colliders changed): the frames follow, the joint stays where it is.
+        if (!(j->own->com == j->ownCom) || (j->other && !(j->other->com == j->otherCom))) {
+            j->ownCom = j->own->com;
+            j->otherCom = j->other ? j->other->com : Vec3{};
+            const btTransform frameB(toBt(j->ownRotation), toBt(j->ownPosition - j->ownCom));
+            const btTransform frameA(toBt(j->otherRotation), toBt(j->otherPosition - j->otherCom));
+            j->main->setFrames(frameA, frameB);
+        }
+        configureJoint(*j, h);
+    }
+}
+
+void BulletWorld::configureJoint(JointState& j, float h) {
+    Joint& joint = *j.owner;
+    JointConstraint& c = *j.main;
+    JointAxis axes[6];
+    joint.describeAxes(axes);
+    // New settings (a steering target) wake the bodies, as writing a velocity does.
+    auto same = [](const JointAxis& a, const JointAxis& b) {
+        return a.motion == b.motion && a.lower == b.lower && a.upper == b.upper && a.spring == b.spring &&
+               a.damper == b.damper && a.target == b.target && a.motor == b.motor &&
+               a.motorSpeed == b.motorSpeed && a.motorMaxForce == b.motorMaxForce;
+    };
+    bool changed = false;
+    for (int i = 0; i < 6; ++i)
+        if (!same(axes[i], j.applied[i])) {
+            changed = true;
+            j.applied[i] = axes[i];
+        }
+    if (changed) {
+        c.getRigidBodyA().activate(true);
+        c.getRigidBodyB().activate(true);
+    } else if (!c.getRigidBodyA().isActive() && !c.getRigidBodyB().isActive()) {
+        return; // asleep with nothing new: the library does not solve it
+    }
+    const int order = rotateOrderFor(axes);
+    if (order != j.rotateOrder) {
+        j.rotateOrder = order;
+        c.setRotationOrder(RotateOrder(order));
+    }
+
+    // Break values: the library breaks a constraint when one row's impulse in a step reaches its threshold.
+    // The threshold is the smaller finite break value × h; the other kind of row is scaled by the ratio.
+    float threshold = SIMD_INFINITY, linearScale = 1, angularScale = 1;
+    const bool forceFinite = std::isfinite(joint.breakForce), torqueFinite = std::isfinite(joint.breakTorque);
+    if (forceFinite || torqueFinite) {
+        const float f = forceFinite ? std::max(0.0f, joint.breakForce) : 0;
+        const float t = torqueFinite ? std::max(0.0f, joint.breakTorque) : 0;
+        const float r = forceFinite && torqueFinite ? std::min(f, t) : (forceFinite ? f : t);
+        threshold = r * h;
+        auto scaleFor = [r](bool finiteValue, float value) {
+            if (!finiteValue) return kNeverBreakScale;
+            return r > 0 ? std::min(kNeverBreakScale, value / r) : 1.0f;
+        };
+        linearScale = scaleFor(forceFinite, f);
+        angularScale = scaleFor(torqueFinite, t);
+    }
+    const int iterations = j.own->owner->solverIterations();
+    c.setBreakingImpulseThreshold(threshold);
+    c.linearScale = linearScale;
+    c.angularScale = angularScale;
+    c.setOverrideNumSolverIterations(iterations);
+
+    c.calculateTransforms();
+    // Angular axes first: the linear rows' effective masses depend on whether the crossing turns are held.
+    for (int i : {3, 4, 5, 0, 1, 2}) {
+        const JointAxis& a = axes[i];
+        const bool angular = i >= 3;
+        const float unit = angular ? kRadians : 1.0f; // degrees to radians on angular axes
+        // The library's angles turn the other way: it measures the connected body against the own one.
+        const float sign = angular ? -1.0f : 1.0f;
+        const float lower = std::min(a.lower * unit * sign, a.upper * unit * sign);
+        const float upper = std::max(a.lower * unit * sign, a.upper * unit * sign);
+        const float target = a.target * unit * sign;
+        const float k = std::max(0.0f, a.spring) / unit, d = std::max(0.0f, a.damper) / unit;
+        const bool sprung = k > 0 || d > 0;
+        const bool limited = a.motion == AxisMotion::Limited;
+        bool soft = false, explicitSpring = false;
+        if (!sprung || !limited) j.heldAtLimit[i] = 0;
+        if (sprung) {
+            // The soft lock: an implicit spring-damper, stable at any stiffness, when its CFM is small enough
+            // for the library's row iteration to converge. A weaker spring is the library's own explicit
+            // spring, stable for weak springs (its stiffness limiter stays on).
+            const float inverseMass = rowInverseMass(c, i);
+            const float hk = h * k;
+            const float cfm = inverseMass > 0 ? 1.0f / (h * inverseMass * (hk + d)) : 1;
+            const bool stiff = cfm <= kMaxSoftCfm;
+            explicitSpring = !stiff;
+            soft = stiff;
+            if (!stiff) j.heldAtLimit[i] = 0;
+            if (stiff && limited) {
+                // With limits the soft lock holds while the axis is inside them. Past a limit a hard lock at
+                // the limit alone holds it (the library's CFM is not on the row's diagonal, so a soft row and
+                // a limit row on one axis do not converge together) until the lock pushes less than the
+                // spring would pull there.
+                const float at = angular ? c.getAngle(i - 3) : c.getRelativePivotPosition(i);
+                int& held = j.heldAtLimit[i];
+                if (held != 0) {
+                    // The limit's push towards the inside in the last step, against the spring's pull there.
+                    const btVector3 n =
+                        angular ? c.getAxis(i - 3) : c.getCalculatedTransformA().getBasis().getColumn(i);
+                    const float along = angular ? -j.feedback.m_appliedTorqueBodyB.dot(n)
+                                                : j.feedback.m_appliedForceBodyB.dot(n);
+                    const float limit = held < 0 ? lower : upper;
+                    const float push = held < 0 ? along : -along;
+                    const float pull = held < 0 ? k * (target - limit) : k * (limit - target);
+                    if (push <= pull) held = 2; // released in this step: the soft lock takes over
+                }
+                if (held == 2)
+                    held = 0;
+                else if (at < lower - kLimitSlop)
+                    held = -1;
+                else if (at > upper + kLimitSlop)
+                    held = 1;
+                soft = held == 0;
+            }
+            if (soft) {
+                c.enableSpring(i, false);
+                c.setLimit(i, target, target);
+                c.setParam(BT_CONSTRAINT_STOP_ERP, hk / (hk + d), i);
+                c.setParam(BT_CONSTRAINT_STOP_CFM, cfm, i);
+            }
+        }
+        if (!soft) {
+            c.setParam(BT_CONSTRAINT_STOP_ERP, limited ? kLimitErp : kHardErp, i);
+            c.setParam(BT_CONSTRAINT_STOP_CFM, 0, i);
+            if (a.motion == AxisMotion::Locked && !sprung)
+                c.setLimit(i, 0, 0);
+            else if (j.heldAtLimit[i] != 0 && sprung && limited)
+                c.setLimit(i, j.heldAtLimit[i] < 0 ? lower : upper, j.heldAtLimit[i] < 0 ? lower : upper);
+            else if (limited)
+                setRange(c, i, lower, upper);
+            else
+                setFree(c, i);
+            c.enableSpring(i, explicitSpring);
+            if (explicitSpring) {
+                c.setStiffness(i, k, true);
+                c.setDamping(i, d, true);
+                c.setEquilibriumPoint(i, target);
+            }
+        }
+        c.enableMotor(i, a.motor);
+        if (a.motor) {
+            // Negated: on angular axes the library's angles are ours negated; on linear axes its motors drive
+            // against its positions.
+            c.setTargetVelocity(i, -a.motorSpeed * unit);
+            c.setMaxMotorForce(i, std::max(0.0f, a.motorMaxForce));
+        }
+        c.setParam(BT_CONSTRAINT_CFM, 0, i);
+        c.setParam(BT_CONSTRAINT_ERP, 0.9f, i);
+    }
 }
 
 // ---- making the library objects ---------------------------------------------------------------------------
@@ -526,6 +916,7 @@ void updateMass(BodyState& b) {
         const Transform& t = body.transform();
         rb.setWorldTransform(b.frameFor(t.position(), t.rotation()));
         if (!body.isKinematic()) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        b.lastFinite = rb.getWorldTransform();
     }
     rb.updateInertiaTensor();
 }
@@ -721,7 +1112,12 @@ void BulletWorld::simulate(Scene& /*scene*/, float h) {
     for (BodyState* b : w.bodies) {
         btRigidBody& rb = *b->rigid;
         Body& body = *b->owner;
+        // A placement or velocity written as NaN or infinity never reaches the solver.
+        if (!detail::finite(rb.getWorldTransform()) || !detail::finite(rb.getLinearVelocity()) ||
+            !detail::finite(rb.getAngularVelocity()))
+            recoverNonFinite(*b);
         b->wasActive = rb.isActive();
+        b->sweepFrom = rb.getWorldTransform().getOrigin();
         if (body.kinematic_ || !rb.isActive()) {
             b->clearApplied();
             b->preSolveVelocity = fromBt(rb.getLinearVelocity());
@@ -748,14 +1144,36 @@ void BulletWorld::simulate(Scene& /*scene*/, float h) {
             if (locks & (LockMoveX << i)) v[i] = 0;
             if (locks & (LockTurnX << i)) omega[i] = 0;
         }
+        if (!detail::finite(toBt(v)) || !detail::finite(toBt(omega))) { // a non-finite force or torque
+            recoverNonFinite(*b);
+            v = omega = Vec3{};
+        }
         rb.setLinearVelocity(toBt(v));
         rb.setAngularVelocity(toBt(omega));
         b->preSolveVelocity = v;
         b->clearApplied();
     }
     w.world.getSolverInfo().m_numIterations = iterations > 0 ? iterations : kDefaultIterations;
+    updateJoints(h);
 
     w.world.stepSimulation(h, 0);
+
+    // Joints the library broke in this step leave the world; their calls come with the contacts.
+    for (JointState* j : w.joints) {
+        if (!j->main || j->main->isEnabled()) continue;
+        unmakeJoint(*j);
+        j->owner->broken_ = true;
+        w.broken.emplace_back(j->owner);
+    }
+    sweepFastBodies();
+    for (BodyState* b : w.bodies) {
+        const btRigidBody& rb = *b->rigid;
+        if (detail::finite(rb.getWorldTransform()) && detail::finite(rb.getLinearVelocity()) &&
+            detail::finite(rb.getAngularVelocity()))
+            b->lastFinite = rb.getWorldTransform();
+        else
+            recoverNonFinite(*b);
+    }
 
     // The objects take the bodies' placements, parents first so that a body below another lands exactly.
     for (BodyState* b : w.parentsFirst) {
@@ -773,6 +1191,94 @@ void BulletWorld::simulate(Scene& /*scene*/, float h) {
         const Transform& t = b->owner->transform();
         b->lastPosition = t.position();
         b->lastRotation = t.rotation();
+    }
+}
+
+// A body whose placement or velocity turned NaN or infinite: reported once, stopped, and put back where it
+// last was with finite numbers, before the NaN can spread through contacts and joints.
+void BulletWorld::recoverNonFinite(BodyState& b) {
+    btRigidBody& rb = *b.rigid;
+    if (!b.nonFiniteReported)
+        log().warning("Body on '" + b.owner->node().path() +
+                      "' got a non-finite placement or velocity; its velocities were reset and its placement "
+                      "restored.");
+    b.nonFiniteReported = true;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+    b.clearApplied();
+    rb.setWorldTransform(b.lastFinite);
+    rb.setInterpolationWorldTransform(b.lastFinite);
+    rb.updateInertiaTensor();
+    b.preSolveVelocity = Vec3{};
+    b.sweepFrom = b.lastFinite.getOrigin();
+    const Quat q = normalized(fromBt(b.lastFinite.getRotation()));
+    const Vec3 p = fromBt(b.lastFinite.getOrigin()) - q * b.com;
+    b.owner->transform().setPlacement(p, q);
+    b.lastPosition = b.owner->transform().position();
+    b.lastRotation = b.owner->transform().rotation();
+    if (b.inWorld) impl_->world.updateSingleAabb(&rb);
+}
+
+namespace {
+
+// Continuous detection: what a fast body's swept sphere may stop at — what the layer table lets the body
+// touch, collider by collider, except its own colliders, triggers and bodies jointed to it.
+struct FastSweep final : btCollisionWorld::ConvexResultCallback {
+    const BodyState* self = nullptr;
+    const LayerTable* table = nullptr;
+    btVector3 motion{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectEntry* e = entryOf(o);
+        if (!e || e->kind == ObjectEntry::Kind::Trigger || e->body == self) return false;
+        if (!mayTouch(self->entry, *e, *table)) return false;
+        return self->rigid->checkCollideWith(o) && o->checkCollideWith(self->rigid.get());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const ObjectEntry* e = entryOf(r.m_hitCollisionObject);
+        const ColliderState* c =
+            e ? colliderOf(*e, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        if (!c || !(table->row(c->layer) & self->layers)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion) >= 0) return m_closestHitFraction; // leaving it, not running into it
+        if (r.m_hitFraction < m_closestHitFraction) m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+} // namespace
+
+void BulletWorld::sweepFastBodies() {
+    Impl& w = *impl_;
+    for (BodyState* b : w.bodies) {
+        btRigidBody& rb = *b->rigid;
+        if (b->owner->detection_ != CollisionDetection::Continuous || b->owner->kinematic_ || !b->inWorld ||
+            b->children.empty() || !rb.isActive())
+            continue;
+        const btVector3 from = b->sweepFrom;
+        const btVector3 to = rb.getWorldTransform().getOrigin();
+        btVector3 lo, hi;
+        b->compound->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const float radius = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+        const btVector3 motion = to - from;
+        if (!detail::finite(motion) || motion.length() <= radius) continue; // discrete detection sees it
+        btSphereShape sphere(radius);
+        FastSweep probe;
+        probe.self = b;
+        probe.table = &layers_;
+        probe.motion = motion;
+        w.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                btTransform(btQuaternion::getIdentity(), to), probe);
+        if (!(probe.m_closestHitFraction < 1)) continue;
+        btTransform placed = rb.getWorldTransform();
+        placed.setOrigin(from + motion * probe.m_closestHitFraction);
+        rb.setWorldTransform(placed);
+        rb.setInterpolationWorldTransform(placed);
+        w.world.updateSingleAabb(&rb);
     }
 }
 
@@ -877,6 +1383,15 @@ void BulletWorld::dispatchContacts(Scene& /*scene*/) {
                 callComponents(ownBody->node(), [&](Component& c) { c.onCollisionEntered(hit); });
         }
     }
+
+    // Joints that broke in the step.
+    const std::vector<Handle<Joint>> broken = std::move(w.broken);
+    w.broken.clear();
+    for (const Handle<Joint>& j : broken) {
+        if (!j) continue;
+        const float force = j->breakForce;
+        callComponents(j->node(), [&](Component& c) { c.onJointBroken(force); });
+    }
 }
 
 // ---- queries ----------------------------------------------------------------------------------------------
@@ -897,6 +1412,12 @@ bool BulletWorld::castRay(const Vec3& origin, const Vec3& direction, float maxDi
     hit.point = origin + dir * hit.distance;
     hit.normal = normalized(fromBt(probe.normal));
     return true;
+}
+
+bool BulletWorld::castLine(const Vec3& from, const Vec3& to, QueryHit& hit, std::uint32_t layerMask) {
+    const float reach = length(to - from);
+    if (!(reach > 0)) return false;
+    return castRay(from, to - from, reach, hit, layerMask);
 }
 
 bool BulletWorld::castSphere(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,

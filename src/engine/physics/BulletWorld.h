@@ -12,6 +12,11 @@ namespace Brackenfold::Engine {
 
 class Body;
 class Collider;
+class Joint;
+namespace detail {
+struct BodyState;
+struct JointState;
+} // namespace detail
 class Component;
 class Log;
 class ComponentRegistry;
@@ -31,6 +36,8 @@ public:
 
     bool castRay(const Vec3& origin, const Vec3& direction, float maxDistance, QueryHit& hit,
                  std::uint32_t layerMask = kAllLayers) override;
+    bool castLine(const Vec3& from, const Vec3& to, QueryHit& hit,
+                  std::uint32_t layerMask = kAllLayers) override;
     bool castSphere(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, QueryHit& hit,
                     std::uint32_t layerMask = kAllLayers) override;
     std::vector<Collider*> collidersInSphere(const Vec3& centre, float radius,
@@ -41,6 +48,10 @@ public:
     void removeBody(Body& body);
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
+    void addJoint(Joint& joint);
+    void removeJoint(Joint& joint);
+    // Takes the joint's frame again at the bodies' current pose and re-makes it.
+    void rebuildJoint(Joint& joint);
     // Something about the bodies or colliders changed that needs the compounds re-made before the next step.
     void markDirty() { dirty_ = true; }
     // Re-makes what changed since the last step (compounds, shapes, static objects); queries call it too.
@@ -51,6 +62,13 @@ public:
 private:
     struct Impl;
     void syncBeforeStep();
+    void captureJoint(detail::JointState& joint);
+    bool makeJoint(detail::JointState& joint);
+    void unmakeJoint(detail::JointState& joint);
+    void updateJoints(float h);
+    void configureJoint(detail::JointState& joint, float h);
+    void sweepFastBodies();
+    void recoverNonFinite(detail::BodyState& body);
     Log& log();
 
     std::unique_ptr<Impl> impl_;
@@ -60,7 +78,7 @@ private:
 // For Runtime::setPhysicsFactory.
 std::unique_ptr<PhysicsWorld> makeBulletWorld(Scene& scene);
 
-// Adds Body and the collider classes to a registry (for scene and template files).
+// Adds Body, the collider classes and the joint classes to a registry (for scene and template files).
 void registerPhysicsComponents(ComponentRegistry& registry);
 
 } // namespace Brackenfold::Engine

@@ -93,6 +93,12 @@ public:
                          QueryHit& /*hit*/, std::uint32_t /*layerMask*/ = kAllLayers) {
         return false;
     }
+    // The first collider on the segment from `from` to `to` (the hit distance is measured from `from`). A
+    // segment of zero length finds nothing.
+    virtual bool castLine(const Vec3& /*from*/, const Vec3& /*to*/, QueryHit& /*hit*/,
+                          std::uint32_t /*layerMask*/ = kAllLayers) {
+        return false;
+    }
     // A sphere swept from `origin` along `direction`; colliders it overlaps at the start are not reported.
     virtual bool castSphere(const Vec3& /*origin*/, float /*radius*/, const Vec3& /*direction*/,
                             float /*maxDistance*/, QueryHit& /*hit*/,

@@ -15,6 +15,21 @@
 #include "game/input/Input_Type_Manager_CS.h"
 #include "game/input/Touch_Event_Listener_CS.h"
 #include "game/input/Touch_Observer_CS.h"
+#include "game/mobility/Create_IdlerWheel_CS.h"
+#include "game/mobility/Create_RoadWheel_CS.h"
+#include "game/mobility/Create_RoadWheel_Type89_CS.h"
+#include "game/mobility/Create_ScrollTrack_CS.h"
+#include "game/mobility/Create_SprocketWheel_CS.h"
+#include "game/mobility/Create_SteeredWheel_CS.h"
+#include "game/mobility/Create_SupportWheel_CS.h"
+#include "game/mobility/Create_SwingBall_CS.h"
+#include "game/mobility/Create_TrackBelt_CS.h"
+#include "game/input/Drive_Control_Input_02_Keyboard_Pressing_CS.h"
+#include "game/input/Steer_Wheel_Input_01_Mouse_CS.h"
+#include "game/mobility/Drive_Control_CS.h"
+#include "game/mobility/Drive_Wheel_CS.h"
+#include "game/mobility/Drive_Wheel_Parent_CS.h"
+#include "game/mobility/MainBody_Setting_CS.h"
 
 namespace Brackenfold::Oakrun {
 
@@ -33,6 +48,23 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Touch_Observer_CS>();
     registry.add<Touch_Event_Listener_CS>();
     registry.add<Input_Type_Manager_CS>();
+    registry.add<Create_IdlerWheel_CS>();
+    registry.add<Create_RoadWheel_CS>();
+    registry.add<Create_RoadWheel_Type89_CS>();
+    registry.add<Create_ScrollTrack_CS>();
+    registry.add<Create_SprocketWheel_CS>();
+    registry.add<Create_SteeredWheel_CS>();
+    registry.add<Create_SupportWheel_CS>();
+    registry.add<Create_SwingBall_CS>();
+    registry.add<Create_TrackBelt_CS>();
+    registry.add<MainBody_Setting_CS>();
+    registry.add<Drive_Control_CS>();
+    registry.add<Drive_Wheel_Parent_CS>();
+    registry.add<Drive_Wheel_CS>();
+    registry.add<Drive_Control_Input_00_Base_CS>();
+    registry.add<Drive_Control_Input_02_Keyboard_Pressing_CS>();
+    registry.add<Steer_Wheel_Input_00_Base_CS>();
+    registry.add<Steer_Wheel_Input_01_Mouse_CS>();
 }
 
 } // namespace Brackenfold::Oakrun

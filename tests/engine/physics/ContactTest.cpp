@@ -4,6 +4,8 @@
 #include "PhysicsFixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Brackenfold::Engine::Testing {
 namespace {
@@ -262,6 +264,75 @@ TEST_F(Contacts, FrictionIsTheMeanOfTheTwoColliders) {
             EXPECT_NEAR(b.velocity().x, 0, 1e-3f);
             EXPECT_NEAR(b.position().x, c.distance, 0.1f);
         }
+    }
+}
+
+// A shell: 5 cm, 10 kg, 500 m/s (8.3 m per step) at a 2 cm plate 20 m away. Discrete detection lets it pass
+// between two steps; continuous detection stops it at the plate with the collision call, for a static plate
+// and for a plate that is a member of a body, and still lets it pass a plate on a layer it ignores.
+TEST_F(Contacts, ContinuousDetectionStopsAFastSmallBodyAtAThinPlate) {
+    world().layers().ignore(3, 4);
+    struct Case {
+        CollisionDetection mode;
+        bool plateOnBody;
+        int plateLayer;
+        bool stops;
+    } cases[] = {
+        {CollisionDetection::Discrete, false, 0, false},
+        {CollisionDetection::Continuous, false, 0, true},
+        {CollisionDetection::Continuous, true, 0, true},
+        {CollisionDetection::Continuous, false, 4, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        const float x = 10.0f * index++;
+        BoxShape& plate = wall("Plate" + std::to_string(index), {x, 0, 20}, {2, 2, 0.02f}, c.plateLayer);
+        if (c.plateOnBody) bodyOn(plate.node(), 5000).setUseGravity(false);
+        Body& shell = ball("Shell" + std::to_string(index), {x, 0, 0}, 0.05f, 10, 3);
+        shell.setCollisionDetection(c.mode);
+        ContactProbe& probe = *shell.node().add<ContactProbe>();
+        shell.setVelocity({0, 0, 500});
+        steps(8);
+        if (c.stops) {
+            const float face = plate.transform().position().z - 0.01f; // a plate on a body is pushed on
+            EXPECT_LT(shell.position().z, face);
+            EXPECT_GT(shell.position().z, face - 0.1f);
+            ASSERT_EQ(probe.collisions.size(), 1u);
+            const Collision& hit = probe.collisions.front();
+            EXPECT_EQ(hit.collider, &plate);
+            EXPECT_NEAR(hit.relativeVelocity.z, 500, 1);
+            EXPECT_TRUE(approxEqual(hit.normal, Vec3::back(), 1e-2f));
+            EXPECT_LT(shell.velocity().z, 1);
+        } else {
+            EXPECT_GT(shell.position().z, 30);
+            EXPECT_TRUE(probe.collisions.empty());
+        }
+    }
+}
+
+TEST_F(Contacts, NonFiniteVelocityIsReportedOnceAndReset) {
+    Body& ball1 = ball("Ball", {0, 0, 0});
+    Body& other = ball("Other", {1, 0, 0}); // touching, so a NaN would spread to it
+    ball1.setVelocity({0.01f, 0, 0});
+    steps(2);
+    const Vec3 before = ball1.position();
+    rt.log().clearLines();
+    ball1.setVelocity({std::nanf(""), 0, 0});
+    steps(3);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(std::isfinite(ball1.position().x));
+        EXPECT_TRUE(approxEqual(ball1.position(), before, 1e-3f));
+        EXPECT_EQ(ball1.velocity(), Vec3{});
+        EXPECT_TRUE(std::isfinite(other.position().x) && std::isfinite(other.velocity().x));
+        int reports = 0;
+        for (const LogLine& line : rt.log().lines())
+            if (line.text.find("'Ball'") != std::string::npos &&
+                line.text.find("non-finite") != std::string::npos)
+                ++reports;
+        EXPECT_EQ(reports, 1);
+        ball1.applyForce({0, std::numeric_limits<float>::infinity(), 0}); // again: no second report
+        steps(2);
     }
 }
 

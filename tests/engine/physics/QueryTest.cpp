@@ -59,6 +59,31 @@ TEST_F(Queries, RaysSeeWhereBodiesAreAfterTheStep) {
     EXPECT_FALSE(world().castRay({0, 0, 0}, {}, 100, hit)); // no direction, no hit
 }
 
+TEST_F(Queries, LineCastFindsTheFirstColliderBetweenTwoPoints) {
+    struct Case {
+        Vec3 from, to;
+        std::uint32_t mask;
+        const char* expected; // nullptr: no hit
+        float distance;       // from `from`
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 20}, kAllLayers, "Wall", 4.5f},
+        {{0, 0, 0}, {0, 0, 4}, kAllLayers, nullptr, 0}, // ends before the wall (the trigger is not hit)
+        {{0, 0, 0}, {0, 0, 20}, ~bit(20), "Armour", 7.5f},
+        {{0, 0, 20}, {0, 0, 0}, kAllLayers, "Hull", 9.5f},  // from the far side
+        {{0, 0, 20}, {0, 0, 0}, ~bit(11), "Armour", 11.5f}, // the hull's member left out: its armour
+        {{0, 0, 1}, {0, 0, 1}, kAllLayers, nullptr, 0},     // no length
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.to.z << " mask " << std::hex << c.mask);
+        QueryHit hit;
+        const bool found = world().castLine(c.from, c.to, hit, c.mask);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (!found) continue;
+        EXPECT_EQ(hit.collider->node().name(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+}
+
 TEST_F(Queries, SphereCastStopsWhereTheSphereFirstTouches) {
     QueryHit hit;
     ASSERT_TRUE(world().castSphere({0, 0, 0}, 0.5f, Vec3::forward(), 100, hit));

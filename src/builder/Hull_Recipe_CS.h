@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Vec.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Mesh.h"
+#include "game/mobility/Construction_Types.h"
+
+#include <memory>
+#include <vector>
+
+namespace Brackenfold::Oakrun {
+
+// In a tank template, on the hull object: what the tank builder makes the hull from. The mass and the
+// centre of mass are the hull's MainBody_Setting_CS values (Body_Mass, Mass_Center_Offset). The builder
+// removes this component once the tank is assembled; it never runs.
+class Hull_Recipe_CS : public Engine::Component {
+    OAKRUN_COMPONENT(Hull_Recipe_CS, Engine::Component)
+public:
+    Engine::Vec3 Size{2, 1, 5}; // the full size of the hull's box mesh (when it has no mesh of its own)
+    Engine::Vec3 Center{};      // the centre of that box, in the hull's axes
+    // The hull's box colliders (centre and full size, in the hull's axes); none: one box of Size.
+    std::vector<Box_Info> Collider_Boxes;
+    Physics_Material_Info Collider_Material;
+
+    static void describe(Engine::ClassBuilder<Hull_Recipe_CS>& c) {
+        c.field("Size", &Hull_Recipe_CS::Size);
+        c.field("Center", &Hull_Recipe_CS::Center);
+        c.field("Collider_Boxes", &Hull_Recipe_CS::Collider_Boxes);
+        c.field("Collider_Material", &Hull_Recipe_CS::Collider_Material);
+    }
+};
+
+} // namespace Brackenfold::Oakrun

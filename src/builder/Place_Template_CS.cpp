@@ -1,0 +1,21 @@
+#include "builder/Place_Template_CS.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Template.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace Brackenfold::Oakrun {
+
+void Place_Template_CS::onCreate() {
+    Engine::Node* source = Template ? Template->root() : nullptr;
+    if (!source) {
+        log().error("'Template' is not assigned in '" + node().name() + "'; nothing is placed.");
+    } else {
+        const Engine::Transform& here = node().transform();
+        Placed = &scene().copy(*source, here.position(), here.rotation());
+    }
+    scene().destroy(node());
+}
+
+} // namespace Brackenfold::Oakrun

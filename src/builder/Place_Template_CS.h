@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Field.h"
+
+namespace Brackenfold::Oakrun {
+
+// Puts a copy of a template where its object stands when the scene is made (a tank on a test ground), as
+// a top-level object of the scene, then removes its own object.
+class Place_Template_CS : public Engine::Component {
+    OAKRUN_COMPONENT(Place_Template_CS, Engine::Component)
+public:
+    Engine::TemplateRef Template;
+
+    // The copy made at creation, if any.
+    Engine::Handle<Engine::Node> Placed;
+
+    void onCreate() override;
+
+    static void describe(Engine::ClassBuilder<Place_Template_CS>& c) {
+        c.field("Template", &Place_Template_CS::Template);
+    }
+};
+
+} // namespace Brackenfold::Oakrun

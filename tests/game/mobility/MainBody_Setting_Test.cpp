@@ -1,0 +1,87 @@
+// The hull's set-up: solver iterations, a fixed centre of mass, the body layer, the soft landing and the
+// visibility flag.
+
+#include "Tank_World.h"
+
+namespace {
+
+using namespace Brackenfold;
+using namespace Brackenfold::Oakrun;
+using namespace Brackenfold::Oakrun::Testing;
+
+class MainBody_Setting : public Tank_World {
+protected:
+    MainBody_Setting_CS* settingOn(Tank& t) {
+        t.hull->setLayer(0);
+        return t.hull->add<MainBody_Setting_CS>();
+    }
+};
+
+TEST_F(MainBody_Setting, SetUpTunesTheHullAndLeavesDragAndConstraintsAlone) {
+    Tank t = addTank("Tank");
+    MainBody_Setting_CS* setting = settingOn(t);
+    setting->SIC = 20;
+    setting->Mass_Center_Offset = {0, -0.4f, 0.5f};
+    t.drive->setEnabled(false); // its parking brake would write the constraints
+    t.body->setLinearDrag(0.3f);
+    t.body->setLocks(Engine::LockMoveX);
+    frames(1);
+    EXPECT_EQ(t.body->solverIterations(), 20);
+    EXPECT_TRUE(t.body->hasFixedCentreOfMass());
+    const Engine::Vec3 centre = t.body->centreOfMass();
+    EXPECT_FLOAT_EQ(centre.y, -0.4f);
+    EXPECT_FLOAT_EQ(centre.z, 0.5f);
+    EXPECT_EQ(t.hull->layer(), Layer_Settings_CS::Body_Layer);
+    EXPECT_FLOAT_EQ(t.body->linearDrag(), 0.3f);
+    EXPECT_EQ(t.body->locks(), Engine::LockMoveX);
+}
+
+TEST_F(MainBody_Setting, SoftLandingFallsSlowlyWithoutTippingThenLetsGo) {
+    Tank t = addTank("Tank", {.position = {0, 30, 0}, .gravity = true});
+    MainBody_Setting_CS* setting = settingOn(t);
+    setting->Soft_Landing_Flag = true;
+    t.drive->setEnabled(false);
+    t.body->setLinearDrag(0.05f);
+    frames(1);
+    EXPECT_FLOAT_EQ(t.body->linearDrag(), 20);
+    EXPECT_EQ(t.body->locks(), Engine::LockTurn);
+
+    // With a drag of 20 at 1/60 s the fall settles at 2·g·h = 0.67 m/s; a push to turn does nothing.
+    t.body->applyTorque({0, 0, 50000}, Engine::Push::Impulse);
+    frames(59);
+    EXPECT_NEAR(t.body->velocity().y, -2 * 20 * kStep, 0.02f);
+    EXPECT_NEAR(Engine::length(t.body->angularVelocity()), 0, 1e-5f);
+
+    // Another part constrains the hull meanwhile; the end of the landing clears everything.
+    t.body->setLocks(Engine::LockMoveX);
+    frames(24); // 1.4 s
+    EXPECT_FLOAT_EQ(t.body->linearDrag(), 20);
+    EXPECT_EQ(t.body->locks(), Engine::LockMoveX);
+    frames(12); // 1.6 s
+    EXPECT_FLOAT_EQ(t.body->linearDrag(), 0.05f);
+    EXPECT_EQ(t.body->locks(), Engine::LockNone);
+    frames(30);
+    EXPECT_LT(t.body->velocity().y, -5) << "falls freely again";
+}
+
+TEST_F(MainBody_Setting, VisibleFlagFollowsTheCameras) {
+    Tank t = addTank("Tank");
+    MainBody_Setting_CS* setting = settingOn(t);
+    frames(3);
+    EXPECT_FALSE(setting->Visible_Flag) << "off-screen until a camera sees it";
+    setting->onShown();
+    EXPECT_TRUE(setting->Visible_Flag);
+    setting->onHidden();
+    EXPECT_FALSE(setting->Visible_Flag);
+}
+
+TEST_F(MainBody_Setting, WithoutABodyItSaysSoAndStops) {
+    Engine::Node& hull = scene->createNode("MainBody");
+    MainBody_Setting_CS* setting = hull.add<MainBody_Setting_CS>();
+    frames(1);
+    EXPECT_FALSE(setting->enabled());
+    ASSERT_FALSE(rt.log().lines().empty());
+    EXPECT_NE(rt.log().lines().back().text.find("'Body' is not found"), std::string::npos);
+}
+
+} // namespace
