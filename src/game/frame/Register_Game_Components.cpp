@@ -4,15 +4,21 @@
 #include "game/ai/ID_Manager_CS.h"
 #include "game/ai/ID_Settings_CS.h"
 #include "game/frame/Battery_Manager_CS.h"
+#include "game/frame/Confirm_Return_To_Menu_CS.h"
 #include "game/frame/Data_Load_Manager_CS.h"
 #include "game/frame/Data_Save_Manager_CS.h"
 #include "game/frame/FPS_Counter_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
 #include "game/frame/Open_URL_CS.h"
+#include "game/frame/Option_Manager_CS.h"
+#include "game/frame/Scene_Open_CS.h"
 #include "game/frame/UI_Adjuster_CS.h"
+#include "game/frame/UI_Fade_Control_CS.h"
 #include "game/frame/UI_Switch_Language_CS.h"
+#include "game/input/Drive_Control_Input_02_Keyboard_Pressing_CS.h"
 #include "game/input/Input_Type_Manager_CS.h"
+#include "game/input/Steer_Wheel_Input_01_Mouse_CS.h"
 #include "game/input/Touch_Event_Listener_CS.h"
 #include "game/input/Touch_Observer_CS.h"
 #include "game/mobility/Create_IdlerWheel_CS.h"
@@ -24,8 +30,6 @@
 #include "game/mobility/Create_SupportWheel_CS.h"
 #include "game/mobility/Create_SwingBall_CS.h"
 #include "game/mobility/Create_TrackBelt_CS.h"
-#include "game/input/Drive_Control_Input_02_Keyboard_Pressing_CS.h"
-#include "game/input/Steer_Wheel_Input_01_Mouse_CS.h"
 #include "game/mobility/Drive_Control_CS.h"
 #include "game/mobility/Drive_Wheel_CS.h"
 #include "game/mobility/Drive_Wheel_Parent_CS.h"
@@ -38,6 +42,10 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Game_Controller_CS>();
     registry.add<Data_Load_Manager_CS>();
     registry.add<Data_Save_Manager_CS>();
+    registry.add<Scene_Open_CS>();
+    registry.add<UI_Fade_Control_CS>();
+    registry.add<Confirm_Return_To_Menu_CS>();
+    registry.add<Option_Manager_CS>();
     registry.add<FPS_Counter_CS>();
     registry.add<Battery_Manager_CS>();
     registry.add<UI_Adjuster_CS>();
