@@ -41,13 +41,14 @@ void tell(const Handle<Node>& target, bool shown) {
 
 void VisibilityTracker::update(Scene& scene, float aspect) {
     std::vector<Frustum> views;
-    for (Camera* c : scene.findAll<Camera>())
-        if (c->isLive()) views.push_back(c->frustum(aspect));
+    for (Component* c : scene.componentsOf(Camera::staticClass()))
+        if (c->isLive()) views.push_back(static_cast<Camera*>(c)->frustum(aspect));
+    if (views.empty() && visible_.empty()) return; // nothing seen before, nothing to see now
 
     std::vector<Entry> now;
     std::unordered_map<const Drawable*, std::size_t> nowIndex;
-    for (Drawable* d : scene.findAll<Drawable>())
-        if (seenBy(*d, views)) {
+    for (Component* c : scene.componentsOf(Drawable::staticClass()))
+        if (auto* d = static_cast<Drawable*>(c); !d->isDestroyed() && seenBy(*d, views)) {
             nowIndex.emplace(d, now.size());
             now.push_back({Handle<Drawable>(d), d->node().handle()});
         }

@@ -77,8 +77,18 @@ std::size_t Scene::nodeCount() const {
 
 // ---- component scheduling --------------------------------------------------------------------------------
 
+const std::vector<Component*>& Scene::componentsOf(const ClassInfo& cls) {
+    auto [it, made] = byClass_.try_emplace(&cls);
+    if (made)
+        for (Component* c : allComponents_)
+            if (!c->destroyed_ && c->classInfo().isA(cls)) it->second.push_back(c);
+    return it->second;
+}
+
 void Scene::attach(Component& c, bool create) {
     allComponents_.push_back(&c);
+    for (auto& [cls, list] : byClass_)
+        if (c.classInfo().isA(*cls)) list.push_back(&c);
     const unsigned hooks = c.classInfo().hooks();
     if (hooks & kHookFrame) frameList_.push_back(&c);
     if (hooks & kHookLateFrame) lateList_.push_back(&c);
@@ -269,6 +279,8 @@ void Scene::collectGarbage() {
                    list.end());
     };
     dropDead(allComponents_);
+    for (auto& entry : byClass_)
+        dropDead(entry.second);
     dropDead(frameList_);
     dropDead(lateList_);
     dropDead(stepList_);

@@ -42,6 +42,11 @@ public:
     // Every component of a class (or a subclass), in tree order; inactive objects only when asked.
     template <class T> std::vector<T*> findAll(bool includeInactive = false) const;
     std::size_t nodeCount() const;
+    // Every component of a class or a subclass, in creation order, inactive and disabled ones included.
+    // Kept up to date as components come and go, so that per-frame users need not walk the tree; a component
+    // destroyed during this frame stays listed until the frame's end (check isDestroyed()).
+    const std::vector<Component*>& componentsOf(const ClassInfo& cls);
+
     // Visits every object in tree order.
     template <class F> void visit(F&& f, bool includeInactive = true) const;
 
@@ -106,6 +111,7 @@ private:
     std::vector<Transform*> roots_;
     std::vector<Component*> allComponents_; // creation order
     std::vector<Component*> frameList_, lateList_, stepList_, beginPending_, createPending_;
+    std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
     std::vector<PendingDestroy> destroyQueue_;
     RoutineScheduler routines_;
     bool garbage_ = false;

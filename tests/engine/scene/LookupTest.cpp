@@ -152,5 +152,26 @@ TEST_F(Lookups, SceneFindAllIsInTreeOrder) {
     EXPECT_EQ(labelsOf(scene.findAll<Gear_CS>()), (Labels{"spare"}));
 }
 
+TEST_F(Lookups, TheClassIndexFollowsComponentsAsTheyComeAndGo) {
+    auto labels = [&](const ClassInfo& cls) {
+        Labels out;
+        for (Component* c : scene.componentsOf(cls))
+            if (!c->isDestroyed()) out.push_back(static_cast<Gear_CS*>(c)->label);
+        return out;
+    };
+    // Inactive ones too; a base class lists its subclasses.
+    const std::size_t guns = scene.componentsOf(Gun_CS::staticClass()).size();
+    EXPECT_EQ(guns, scene.findAll<Gun_CS>(true).size());
+    EXPECT_EQ(scene.componentsOf(Gear_CS::staticClass()).size(), scene.findAll<Gear_CS>(true).size());
+
+    auto* extra = scene.createNode("Extra").add<Gun_CS>();
+    extra->label = "extra";
+    EXPECT_EQ(labels(Gun_CS::staticClass()).back(), "extra");
+    EXPECT_EQ(labels(Gear_CS::staticClass()).back(), "extra");
+    scene.destroy(extra->node());
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(scene.componentsOf(Gun_CS::staticClass()).size(), guns) << "gone at the end of the frame";
+}
+
 } // namespace
 } // namespace Brackenfold::Engine
