@@ -161,6 +161,23 @@ struct WheelPlan {
     bool physical = true;
 };
 
+// A plan from the wheel fields that every wheel record has (radius, mass, collider material, look).
+template <class Record>
+WheelPlan wheelPlanFrom(const Record& r, std::string name, const Vec3& position, bool left,
+                        std::shared_ptr<Engine::Mesh> look) {
+    WheelPlan plan;
+    plan.name = std::move(name);
+    plan.position = position;
+    plan.left = left;
+    plan.radius = r.Wheel_Radius;
+    plan.mass = r.Wheel_Mass;
+    plan.material = &r.Collider_Material;
+    plan.mesh = std::move(look);
+    plan.meshMaterial = r.Wheel_Material;
+    plan.meshMaterials = &r.Wheel_Materials;
+    return plan;
+}
+
 // The wheel object with its look and, when physical, its body and collider (no joint yet).
 Node& makeWheel(Context& ctx, Node& group, const WheelPlan& w) {
     Node& n = ctx.scene.createNode(w.name, &group);
@@ -267,17 +284,11 @@ void buildRoadWheels(Context& ctx, Node& group, Create_RoadWheel_CS& r) {
         for (const Arm& a : arms[left ? 0 : 1]) {
             ++index;
             const float restRad = a.rest * Engine::kDeg2Rad;
-            WheelPlan plan;
-            plan.name = std::string("RoadWheel_") + sideName(left) + "_" + std::to_string(index);
-            plan.position = {a.pivot.x - L * std::sin(restRad), sideSign(left) * r.Wheel_Distance * 0.5f,
-                             a.pivot.z - L * std::cos(restRad)};
-            plan.left = left;
-            plan.radius = r.Wheel_Radius;
-            plan.mass = r.Wheel_Mass;
-            plan.material = &r.Collider_Material;
-            plan.mesh = wheelLook;
-            plan.meshMaterial = r.Wheel_Material;
-            plan.meshMaterials = &r.Wheel_Materials;
+            const WheelPlan plan =
+                wheelPlanFrom(r, std::string("RoadWheel_") + sideName(left) + "_" + std::to_string(index),
+                              {a.pivot.x - L * std::sin(restRad), sideSign(left) * r.Wheel_Distance * 0.5f,
+                               a.pivot.z - L * std::cos(restRad)},
+                              left, wheelLook);
             Node& wheel = makeWheel(ctx, group, plan);
 
             // The spring and damper carried from the arm to the wheel by the lever arm.
@@ -350,16 +361,8 @@ void buildEndWheels(Context& ctx, Node& group, Record& r, const char* cls, const
             position.x = end.x;
             position.z = end.z;
         }
-        WheelPlan plan;
-        plan.name = std::string(wheelName) + "_" + sideName(left);
-        plan.position = position;
-        plan.left = left;
-        plan.radius = r.Wheel_Radius;
-        plan.mass = r.Wheel_Mass;
-        plan.material = &r.Collider_Material;
-        plan.mesh = look;
-        plan.meshMaterial = r.Wheel_Material;
-        plan.meshMaterials = &r.Wheel_Materials;
+        WheelPlan plan =
+            wheelPlanFrom(r, std::string(wheelName) + "_" + sideName(left), position, left, look);
         plan.visible = !(physical && r.Invisible_Physics_Wheel);
         plan.physical = physical;
         Node& wheel = makeWheel(ctx, group, plan);
@@ -385,16 +388,10 @@ void buildSupportWheels(Context& ctx, Node& group, Create_SupportWheel_CS& r) {
     const std::shared_ptr<Engine::Mesh> look = wheelMesh(r.Wheel_Mesh, r.Wheel_Radius);
     for (bool left : {true, false}) {
         for (int i = 0; i < r.Num; ++i) {
-            WheelPlan plan;
-            plan.name = std::string("SupportWheel_") + sideName(left) + "_" + std::to_string(i + 1);
-            plan.position = {0, sideSign(left) * r.Wheel_Distance * 0.5f, -static_cast<float>(i) * r.Spacing};
-            plan.left = left;
-            plan.radius = r.Wheel_Radius;
-            plan.mass = r.Wheel_Mass;
-            plan.material = &r.Collider_Material;
-            plan.mesh = look;
-            plan.meshMaterial = r.Wheel_Material;
-            plan.meshMaterials = &r.Wheel_Materials;
+            WheelPlan plan = wheelPlanFrom(
+                r, std::string("SupportWheel_") + sideName(left) + "_" + std::to_string(i + 1),
+                {0, sideSign(left) * r.Wheel_Distance * 0.5f, -static_cast<float>(i) * r.Spacing}, left,
+                look);
             plan.physical = physical;
             Node& wheel = makeWheel(ctx, group, plan);
             if (!physical) continue;

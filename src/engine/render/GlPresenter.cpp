@@ -1,18 +1,33 @@
 #include "engine/render/GlPresenter.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetLibrary.h"
+#include "engine/data/AssetNames.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/scene/Drawable.h"
 #include "engine/scene/MeshHolder.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiElements.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <epoxy/gl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stb_image.h>
+#include <stb_truetype.h>
 #include <string>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Brackenfold::Engine {
@@ -27,15 +42,19 @@ const char* const kEmbeddedHeader = "#version 300 es\nprecision highp float;\npr
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_shadowMatrix; // world to the shadow map's texture coordinates and depth
+uniform vec4 u_textureTransform; // scale in xy, offset in zw
 out vec3 v_normal;
 out vec4 v_shadowPosition;
+out vec2 v_uv;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_normal = u_normalMatrix * a_normal;
+    v_uv = a_uv * u_textureTransform.xy + u_textureTransform.zw;
     v_shadowPosition = u_shadowMatrix * world;
     gl_Position = u_viewProjection * world;
 }
@@ -44,7 +63,9 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 v_normal;
 in vec4 v_shadowPosition;
+in vec2 v_uv;
 uniform vec4 u_color;
+uniform sampler2D u_texture; // white where the surface has no texture
 uniform vec3 u_lightDirection; // the way the light travels
 uniform vec3 u_lightColor;     // colour times intensity
 uniform vec3 u_ambient;
@@ -61,7 +82,8 @@ void main() {
         float reached = texture(u_shadowMap, vec3(p.xy, p.z - bias));
         diffuse *= mix(1.0, reached, u_shadowStrength);
     }
-    o_color = vec4(u_color.rgb * (u_ambient + u_lightColor * diffuse), u_color.a);
+    vec4 surface = u_color * texture(u_texture, v_uv);
+    o_color = vec4(surface.rgb * (u_ambient + u_lightColor * diffuse), surface.a);
 }
 )";
 
@@ -80,12 +102,59 @@ void main() {
 }
 )";
 
+// The user interface, in window pixels from the bottom left. `a_local` runs 0 to 1 across the element's
+// rectangle, for the radial fill: with u_fill >= 0 only that share of a full turn shows, clockwise from the
+// top. An alpha atlas (the text) keeps its coverage in the red channel.
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec2 v_local;
+void main() {
+    v_uv = a_uv;
+    v_local = a_local;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 v_uv;
+in vec2 v_local;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform float u_alphaAtlas;
+uniform float u_fill;
+layout(location = 0) out vec4 o_color;
+void main() {
+    if (u_fill >= 0.0) {
+        vec2 d = v_local - vec2(0.5);
+        float turn = atan(d.x, d.y) / 6.28318531;
+        if (turn < 0.0) turn += 1.0;
+        if (turn > u_fill) discard;
+    }
+    vec4 t = texture(u_texture, v_uv);
+    if (u_alphaAtlas > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+    o_color = u_color * t;
+}
+)";
+
+const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// The text atlases hold Latin-1: U+0020 to U+00FF.
+constexpr int kFirstGlyph = 32;
+constexpr int kGlyphCount = 224;
+constexpr int kMaxFontPixels = 160;
+
 // Pixels along each side of the shadow map.
 constexpr int kShadowMapSize = 2048;
 
 // Share of the material colour that shows without direct light.
 constexpr float kAmbient = 0.35f;
 const Color kUnpainted{0.8f, 0.8f, 0.8f, 1.0f};
+// The material property whose texture offset and scale place the main texture.
+constexpr std::string_view kMainTextureProperty = "_BaseMap";
 
 struct GpuMesh {
     std::weak_ptr<Mesh> source;
@@ -93,13 +162,156 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     bool indexed = false;
+    bool hasUv = false;
     bool used = false;
 };
 
 struct Vertex {
     float position[3];
     float normal[3];
+    float uv[2];
 };
+
+// The glyphs of one font at one pixel height, in one texture of coverage.
+struct Atlas {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    float ascent = 0, descent = 0; // pixels above and (negative) below the baseline
+    stbtt_bakedchar glyphs[kGlyphCount] = {};
+};
+
+struct Font {
+    std::string data;
+    stbtt_fontinfo info{};
+    bool ok = false;
+    std::array<bool, kGlyphCount> present{}; // the font has a glyph for that code point
+    std::map<int, Atlas> atlases;            // by pixel height
+};
+
+// Code points of UTF-8 text; a malformed sequence gives U+FFFD (which has no glyph here) and goes on after
+// its first byte.
+std::vector<char32_t> decodeUtf8(const std::string& text) {
+    std::vector<char32_t> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        int extra = 0;
+        char32_t cp = 0;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<std::size_t>(extra) < n;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+struct UiVertex {
+    float position[2];
+    float uv[2];
+    float local[2];
+};
+
+// An RGBA picture, rows from the top, made by name for the textures that have no file.
+struct Pixels {
+    int width = 1, height = 1;
+    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(4, 255);
+};
+
+std::uint32_t hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// Smooth value noise on a grid of `cell` pixels that wraps around `size`, 0 to 1.
+float valueNoise(int x, int y, int cell, int size, std::uint32_t seed) {
+    const int cells = size / cell;
+    const int cx = x / cell, cy = y / cell;
+    const float fx = static_cast<float>(x % cell) / static_cast<float>(cell);
+    const float fy = static_cast<float>(y % cell) / static_cast<float>(cell);
+    auto at = [&](int i, int j) {
+        return static_cast<float>(
+                   hash(static_cast<std::uint32_t>(i % cells), static_cast<std::uint32_t>(j % cells), seed) &
+                   0xffff) /
+               65535.0f;
+    };
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = at(cx, cy) + (at(cx + 1, cy) - at(cx, cy)) * sx;
+    const float bottom = at(cx, cy + 1) + (at(cx + 1, cy + 1) - at(cx, cy + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+// The textures the game draws without a file: a checker board, ground, a camouflage pattern and track
+// links. The same name always gives the same pixels; any other name is plain white.
+Pixels proceduralTexture(const std::string& name) {
+    Pixels p;
+    auto make = [&](int size, auto&& colourAt) {
+        p.width = p.height = size;
+        p.rgba.assign(static_cast<std::size_t>(size) * size * 4, 255);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const Color c = colourAt(x, y);
+                std::uint8_t* o = p.rgba.data() + (static_cast<std::size_t>(y) * size + x) * 4;
+                o[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
+                o[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
+                o[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
+            }
+    };
+    if (name == "checker") {
+        // 8 × 8 squares, white and dark grey, white at the top left.
+        make(64, [](int x, int y) {
+            return ((x / 8 + y / 8) % 2 == 0) ? Color{1, 1, 1, 1} : Color{0.25f, 0.25f, 0.25f, 1};
+        });
+    } else if (name == "ground") {
+        make(128, [](int x, int y) {
+            const float n = 0.6f * valueNoise(x, y, 16, 128, 1) + 0.4f * valueNoise(x, y, 4, 128, 2);
+            return Color{0.32f + 0.18f * n, 0.36f + 0.2f * n, 0.2f + 0.08f * n, 1};
+        });
+    } else if (name == "camouflage") {
+        make(128, [](int x, int y) {
+            const float n = 0.75f * valueNoise(x, y, 32, 128, 3) + 0.25f * valueNoise(x, y, 8, 128, 4);
+            if (n < 0.4f) return Color{0.24f, 0.28f, 0.16f, 1};
+            if (n < 0.6f) return Color{0.45f, 0.42f, 0.28f, 1};
+            return Color{0.16f, 0.14f, 0.1f, 1};
+        });
+    } else if (name == "track") {
+        // Links across the texture's height, each with a dark gap and a raised bar.
+        make(64, [](int x, int y) {
+            const int v = y % 16;
+            const float edge = (x < 4 || x >= 60) ? 0.8f : 1.0f;
+            const float k = v < 2 ? 0.35f : (v >= 6 && v < 9 ? 1.25f : 1.0f);
+            return Color{0.3f * k * edge, 0.29f * k * edge, 0.27f * k * edge, 1};
+        });
+    }
+    return p;
+}
 
 GLuint compile(GLenum kind, const char* body, bool desktop, Log& log) {
     const char* parts[] = {desktop ? kDesktopHeader : kEmbeddedHeader, body};
@@ -182,8 +394,15 @@ struct GlPresenter::State {
     bool desktop = true;
     GLuint program = 0;
     GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uLightDirection = -1,
-          uLightColor = -1, uAmbient = -1, uShadowMatrix = -1, uShadowMap = -1, uShadowStrength = -1;
+          uLightColor = -1, uAmbient = -1, uShadowMatrix = -1, uShadowMap = -1, uShadowStrength = -1,
+          uTexture = -1, uTextureTransform = -1;
     GLuint shadowProgram = 0;
+    GLuint uiProgram = 0, uiVao = 0, uiVbo = 0;
+    GLint uUiScreen = -1, uUiColor = -1, uUiTexture = -1, uUiAlphaAtlas = -1, uUiFill = -1;
+    std::filesystem::path assetRoot;
+    std::unordered_map<std::string, GLuint> textures;             // by name
+    std::unordered_map<std::string, std::unique_ptr<Font>> fonts; // by file
+    std::vector<std::filesystem::path> pendingPictures;
     GLint uShadowModel = -1, uShadowViewProjection = -1;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
@@ -201,6 +420,251 @@ struct GlPresenter::State {
         if (shadowProgram) glDeleteProgram(shadowProgram);
         if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
         if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+        for (auto& [name, t] : textures)
+            glDeleteTextures(1, &t);
+        for (auto& [file, font] : fonts)
+            for (auto& [pixels, atlas] : font->atlases)
+                glDeleteTextures(1, &atlas.texture);
+        if (uiProgram) glDeleteProgram(uiProgram);
+        if (uiVao) glDeleteVertexArrays(1, &uiVao);
+        if (uiVbo) glDeleteBuffers(1, &uiVbo);
+    }
+
+    // ---- textures ----
+
+    static GLuint uploadTexture(const Pixels& p) {
+        // GL puts the first row at t = 0, the bottom of the picture.
+        std::vector<std::uint8_t> flipped(p.rgba.size());
+        const std::size_t stride = static_cast<std::size_t>(p.width) * 4;
+        for (int y = 0; y < p.height; ++y)
+            std::copy_n(p.rgba.data() + static_cast<std::size_t>(p.height - 1 - y) * stride, stride,
+                        flipped.data() + static_cast<std::size_t>(y) * stride);
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        return t;
+    }
+
+    // The texture of this name: textures/NAME.png in the asset folder when there is one, else a pattern
+    // made by name, else white. Made once.
+    GLuint texture(const std::string& name) {
+        if (auto it = textures.find(name); it != textures.end()) return it->second;
+        Pixels p;
+        bool loaded = false;
+        if (!name.empty() && isValidAssetName(name) && !assetRoot.empty()) {
+            const std::filesystem::path file = assetRoot / "textures" / (name + ".png");
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file, ec)) {
+                int w = 0, h = 0, channels = 0;
+                stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+                if (data && w > 0 && h > 0) {
+                    p.width = w;
+                    p.height = h;
+                    p.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+                    loaded = true;
+                } else {
+                    log->warning("Texture '" + file.string() + "' could not be read; it is drawn white.");
+                }
+                stbi_image_free(data);
+            }
+        }
+        if (!loaded) p = proceduralTexture(name);
+        const GLuint t = uploadTexture(p);
+        textures.emplace(name, t);
+        return t;
+    }
+
+    // ---- text ----
+
+    Font* font(const std::string& name) {
+        std::filesystem::path file = kDefaultFont;
+        if (!name.empty() && isValidAssetName(name)) {
+            std::error_code ec;
+            const std::filesystem::path own = assetRoot / "fonts" / (name + ".ttf");
+            const std::filesystem::path system = std::filesystem::path(kFontFolder) / (name + ".ttf");
+            if (!assetRoot.empty() && std::filesystem::is_regular_file(own, ec))
+                file = own;
+            else if (std::filesystem::is_regular_file(system, ec))
+                file = system;
+        }
+        auto& slot = fonts[file.string()];
+        if (slot) return slot->ok ? slot.get() : nullptr;
+        slot = std::make_unique<Font>();
+        std::ifstream in(file, std::ios::binary);
+        slot->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(slot->data.data());
+        slot->ok =
+            !slot->data.empty() && stbtt_InitFont(&slot->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0));
+        if (!slot->ok) {
+            log->warning("Font '" + file.string() + "' could not be read; texts in it are not drawn.");
+            return nullptr;
+        }
+        for (int i = 0; i < kGlyphCount; ++i)
+            slot->present[i] = stbtt_FindGlyphIndex(&slot->info, kFirstGlyph + i) != 0;
+        return slot.get();
+    }
+
+    // The glyphs of a font at a pixel height, baked on first use.
+    const Atlas* atlas(Font& f, int pixels) {
+        if (auto it = f.atlases.find(pixels); it != f.atlases.end()) return &it->second;
+        Atlas a;
+        a.width = pixels > 48 ? 1024 : 512;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(f.data.data());
+        std::vector<unsigned char> coverage;
+        // Taller until every glyph fits (the largest size fits in 1024 × 4096).
+        for (a.height = 128;; a.height *= 2) {
+            coverage.assign(static_cast<std::size_t>(a.width) * a.height, 0);
+            if (stbtt_BakeFontBitmap(bytes, 0, static_cast<float>(pixels), coverage.data(), a.width, a.height,
+                                     kFirstGlyph, kGlyphCount, a.glyphs) > 0 ||
+                a.height >= 4096)
+                break;
+        }
+        const float scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(pixels));
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
+        a.ascent = static_cast<float>(ascent) * scale;
+        a.descent = static_cast<float>(descent) * scale;
+        glGenTextures(1, &a.texture);
+        glBindTexture(GL_TEXTURE_2D, a.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     coverage.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return &f.atlases.emplace(pixels, a).first->second;
+    }
+
+    // ---- the user interface ----
+
+    void drawQuads(const std::vector<UiVertex>& vertices) {
+        if (vertices.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    }
+
+    static void addQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1, float u0,
+                        float v0, float u1, float v1) {
+        const UiVertex a{{x0, y0}, {u0, v0}, {0, 0}}, b{{x1, y0}, {u1, v0}, {1, 0}},
+            c{{x1, y1}, {u1, v1}, {1, 1}}, d{{x0, y1}, {u0, v1}, {0, 1}};
+        out.insert(out.end(), {a, b, c, a, c, d});
+    }
+
+    void drawImage(const UiImage& image, const ScreenRect& r) {
+        glUniform4f(uUiColor, image.color.r, image.color.g, image.color.b, image.color.a);
+        glBindTexture(GL_TEXTURE_2D, texture(image.sprite ? image.sprite->name : std::string()));
+        glUniform1f(uUiAlphaAtlas, 0);
+        glUniform1f(uUiFill, image.radialFill ? std::clamp(image.fillAmount, 0.0f, 1.0f) : -1.0f);
+        std::vector<UiVertex> v;
+        addQuad(v, r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1);
+        drawQuads(v);
+    }
+
+    // Lines split at '\n', each aligned inside the rectangle, the block centred in its height; the size is
+    // in design pixels, scaled like the canvas.
+    void drawText(const UiText& text, const ScreenRect& r, float canvasScale) {
+        if (text.text.empty() || !(text.fontSize * canvasScale > 0)) return;
+        const int pixels =
+            std::clamp(static_cast<int>(std::lround(text.fontSize * canvasScale)), 1, kMaxFontPixels);
+        Font* f = font(text.font);
+        if (!f) return;
+        const Atlas* a = atlas(*f, pixels);
+        if (!a) return;
+        std::vector<std::vector<int>> lines(1);
+        for (const char32_t cp : decodeUtf8(text.text)) {
+            if (cp == U'\n')
+                lines.emplace_back();
+            else
+                lines.back().push_back(static_cast<int>(cp));
+        }
+        const float lineHeight = static_cast<float>(pixels) * text.lineSpacing;
+        const float blockHeight =
+            static_cast<float>(lines.size() - 1) * lineHeight + (a->ascent - a->descent);
+        const float top = r.y + r.height * 0.5f + blockHeight * 0.5f; // y up
+        std::vector<UiVertex> v;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            auto glyph = [&](int cp) -> const stbtt_bakedchar* {
+                const int k = cp - kFirstGlyph;
+                return k >= 0 && k < kGlyphCount && f->present[k] ? &a->glyphs[k] : nullptr;
+            };
+            float width = 0;
+            for (const int cp : lines[i])
+                if (const stbtt_bakedchar* g = glyph(cp)) width += g->xadvance;
+            float x = r.x;
+            if (text.alignment == TextAlign::Centre) x = r.x + (r.width - width) * 0.5f;
+            if (text.alignment == TextAlign::Right) x = r.x + r.width - width;
+            const float baseline = top - a->ascent - static_cast<float>(i) * lineHeight;
+            // The baked quads are y down from the baseline; the atlas rows start at its top.
+            float penX = 0, penY = 0;
+            for (const int cp : lines[i]) {
+                if (!glyph(cp)) continue;
+                stbtt_aligned_quad q;
+                stbtt_GetBakedQuad(a->glyphs, a->width, a->height, cp - kFirstGlyph, &penX, &penY, &q, 1);
+                addQuad(v, x + q.x0, baseline - q.y1, x + q.x1, baseline - q.y0, q.s0, q.t1, q.s1, q.t0);
+            }
+        }
+        glUniform4f(uUiColor, text.color.r, text.color.g, text.color.b, text.color.a);
+        glBindTexture(GL_TEXTURE_2D, a->texture);
+        glUniform1f(uUiAlphaAtlas, 1);
+        glUniform1f(uUiFill, -1);
+        drawQuads(v);
+    }
+
+    // Every enabled canvas on an active object, lower sort order first, its elements in tree order (a
+    // canvas inside another is drawn as a canvas of its own).
+    void drawInterface(Scene& scene, int width, int height) {
+        std::vector<UiCanvas*> canvases;
+        for (UiCanvas* c : scene.findAll<UiCanvas>())
+            if (c->isLive()) canvases.push_back(c);
+        if (canvases.empty()) return;
+        std::stable_sort(canvases.begin(), canvases.end(),
+                         [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+        const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glUseProgram(uiProgram);
+        glUniform2f(uUiScreen, screen.x, screen.y);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(uUiTexture, 0);
+        glBindVertexArray(uiVao);
+        for (const UiCanvas* canvas : canvases) {
+            const float k = canvas->scaleFactor(screen);
+            std::vector<Node*> order;
+            collect(canvas->node(), true, order);
+            for (Node* n : order) {
+                const UiRect* rect = n->get<UiRect>();
+                if (!rect) continue;
+                const ScreenRect r = rect->screenRect(screen);
+                if (const UiImage* image = n->get<UiImage>(); image && image->enabled()) drawImage(*image, r);
+                if (const UiText* text = n->get<UiText>(); text && text->enabled()) drawText(*text, r, k);
+            }
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    }
+
+    static void collect(Node& n, bool root, std::vector<Node*>& out) {
+        if (!n.activeInHierarchy() || (!root && n.get<UiCanvas>())) return;
+        out.push_back(&n);
+        for (std::size_t i = 0; i < n.transform().childCount(); ++i)
+            collect(n.transform().child(i)->node(), false, out);
     }
 
     static void release(GpuMesh& m) {
@@ -250,11 +714,14 @@ struct GlPresenter::State {
             if (mesh->indices[i] < n && mesh->indices[i + 1] < n && mesh->indices[i + 2] < n)
                 indices.insert(indices.end(), {mesh->indices[i], mesh->indices[i + 1], mesh->indices[i + 2]});
         g.indexed = mesh->normals.size() == n;
+        g.hasUv = n > 0 && mesh->uv.size() == n;
+        auto uvOf = [&](std::size_t i) { return g.hasUv ? mesh->uv[i] : Vec2{}; };
         if (g.indexed) {
             vertices.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
                 const Vec3 p = mesh->vertices[i], q = normalized(mesh->normals[i]);
-                vertices[i] = {{p.x, p.y, p.z}, {q.x, q.y, q.z}};
+                const Vec2 t = uvOf(i);
+                vertices[i] = {{p.x, p.y, p.z}, {q.x, q.y, q.z}, {t.x, t.y}};
             }
             g.count = static_cast<GLsizei>(indices.size());
         } else {
@@ -263,8 +730,11 @@ struct GlPresenter::State {
                            c = mesh->vertices[indices[i + 2]];
                 // Clockwise as seen from outside, in our left-handed frame.
                 const Vec3 f = normalized(cross(b - a, c - a));
-                for (const Vec3& p : {a, b, c})
-                    vertices.push_back({{p.x, p.y, p.z}, {f.x, f.y, f.z}});
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3 p = mesh->vertices[indices[i + k]];
+                    const Vec2 t = uvOf(indices[i + k]);
+                    vertices.push_back({{p.x, p.y, p.z}, {f.x, f.y, f.z}, {t.x, t.y}});
+                }
             }
             g.count = static_cast<GLsizei>(vertices.size());
         }
@@ -279,6 +749,9 @@ struct GlPresenter::State {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, uv)));
         if (g.indexed) {
             glGenBuffers(1, &g.ibo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -394,6 +867,28 @@ std::unique_ptr<GlPresenter> GlPresenter::create(Log& log) {
     s->uShadowMatrix = glGetUniformLocation(s->program, "u_shadowMatrix");
     s->uShadowMap = glGetUniformLocation(s->program, "u_shadowMap");
     s->uShadowStrength = glGetUniformLocation(s->program, "u_shadowStrength");
+    s->uTexture = glGetUniformLocation(s->program, "u_texture");
+    s->uTextureTransform = glGetUniformLocation(s->program, "u_textureTransform");
+    s->uiProgram = link(kUiVertex, kUiFragment, s->desktop, log);
+    if (!s->uiProgram) return nullptr;
+    s->uUiScreen = glGetUniformLocation(s->uiProgram, "u_screen");
+    s->uUiColor = glGetUniformLocation(s->uiProgram, "u_color");
+    s->uUiTexture = glGetUniformLocation(s->uiProgram, "u_texture");
+    s->uUiAlphaAtlas = glGetUniformLocation(s->uiProgram, "u_alphaAtlas");
+    s->uUiFill = glGetUniformLocation(s->uiProgram, "u_fill");
+    glGenVertexArrays(1, &s->uiVao);
+    glBindVertexArray(s->uiVao);
+    glGenBuffers(1, &s->uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s->uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, local)));
+    glBindVertexArray(0);
     s->shadowProgram = link(kShadowVertex, kShadowFragment, s->desktop, log);
     if (!s->shadowProgram) return nullptr;
     s->uShadowModel = glGetUniformLocation(s->shadowProgram, "u_model");
@@ -410,6 +905,7 @@ std::unique_ptr<GlPresenter> GlPresenter::create(Log& log) {
 
 void GlPresenter::present(Scene& scene) {
     State& s = *state_;
+    if (scene.hasRuntime()) s.assetRoot = scene.runtime().assets().root();
     const std::vector<Drawable*> drawables = scene.findAll<Drawable>();
     const Light* light = findMainLight(scene);
 
@@ -447,6 +943,7 @@ void GlPresenter::present(Scene& scene) {
     glUniform1i(s.uShadowMap, 0);
     glUniform1f(s.uShadowStrength, shadows ? 1.0f : 0.0f);
     glUniformMatrix4fv(s.uShadowMatrix, 1, GL_FALSE, worldToShadow.m);
+    glUniform1i(s.uTexture, 1);
 
     const float aspect = viewAspect();
     bool first = true;
@@ -473,6 +970,13 @@ void GlPresenter::present(Scene& scene) {
             const auto material = d.material();
             const Color c = material ? material->color : kUnpainted;
             glUniform4f(s.uColor, c.r, c.g, c.b, c.a);
+            // The main texture where the mesh has texture coordinates; white (the colour alone) elsewhere.
+            const bool textured = material && material->mainTexture && g.hasUv;
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, s.texture(textured ? material->mainTexture->name : std::string()));
+            const Vec2 scale = textured ? material->textureScale(kMainTextureProperty) : Vec2{1, 1};
+            const Vec2 offset = textured ? material->textureOffset(kMainTextureProperty) : Vec2{};
+            glUniform4f(s.uTextureTransform, scale.x, scale.y, offset.x, offset.y);
             glBindVertexArray(g.vao);
             if (g.indexed)
                 glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -516,6 +1020,27 @@ void GlPresenter::present(Scene& scene) {
     glBlitFramebuffer(0, 0, s.targetWidth, s.targetHeight, 0, 0, viewWidth(), viewHeight(),
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // The user interface over it, at the window's own resolution.
+    s.drawInterface(scene, viewWidth(), viewHeight());
+
+    // Pictures asked for during the frame show what was just drawn.
+    if (!s.pendingPictures.empty()) {
+        const auto files = std::exchange(s.pendingPictures, {});
+        Image picture;
+        if (!readFrame(picture)) {
+            s.log->error("The picture could not be read back; no screenshot was saved.");
+            return;
+        }
+        for (const auto& file : files)
+            if (saveScreenshot(picture, file, *s.log))
+                s.log->info("Screenshot saved as '" + file.string() + "'.");
+    }
+}
+
+bool GlPresenter::savePicture(const std::filesystem::path& file) {
+    state_->pendingPictures.push_back(file);
+    return true;
 }
 
 bool GlPresenter::readFrame(Image& out) const {

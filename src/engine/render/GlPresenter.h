@@ -12,7 +12,12 @@ class Log;
 // Draws the scene with OpenGL 3.3 core or OpenGL ES 3.0, whichever context is current: every drawable a
 // live camera sees, in the colour of its first material, lit by the scene's main light (diffuse plus a
 // fixed ambient share), camera by camera in depth order, into an offscreen picture of render scale × the
-// view size that is then stretched onto the window. The sky colour fills what no object covers.
+// view size that is then stretched onto the window. The sky colour fills what no object covers. A material's
+// main texture shows on meshes with texture coordinates. The user interface (every live canvas) is drawn over
+// that at the window's resolution. Textures come from textures/NAME.png in the asset folder, else from a
+// pattern made by name ("checker", "ground", "camouflage", "track"), else they are white. Texts use DejaVu
+// Sans (or fonts/NAME.ttf in the asset folder, or a DejaVu face of that name), Latin-1, each block of lines
+// centred in its rectangle's height.
 //
 // Every call, including the destructor, needs the context it was made with to be current.
 class GlPresenter : public Presenter {
@@ -22,6 +27,7 @@ public:
     ~GlPresenter() override;
 
     void present(Scene& scene) override;
+    bool savePicture(const std::filesystem::path& file) override;
     // The picture last drawn onto the window (the view size), before the window shows it.
     bool readFrame(Image& out) const;
 

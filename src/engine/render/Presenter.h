@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 namespace Brackenfold::Engine {
 
 class Scene;
@@ -11,6 +13,9 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
     virtual void present(Scene& /*scene*/) {}
+    // Asks for the picture of the next present() (with its user interface) to be saved as a PNG file.
+    // False when this presenter draws no pictures (headless).
+    virtual bool savePicture(const std::filesystem::path& /*file*/) { return false; }
 
     // Size of the picture in pixels (the window's drawable area; headless: 1280 x 720).
     int viewWidth() const { return viewWidth_; }

@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ScreenshotButton.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace Brackenfold::Engine {
@@ -9,6 +10,7 @@ namespace Brackenfold::Engine {
 void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Camera>();
     registry.add<Light>();
+    registry.add<ScreenshotButton>();
 }
 
 } // namespace Brackenfold::Engine

@@ -4,7 +4,7 @@ namespace Brackenfold::Engine {
 
 class ComponentRegistry;
 
-// Adds Camera and Light to the classes the scene loader knows.
+// Adds Camera, Light and ScreenshotButton to the classes the scene loader knows.
 void registerRenderComponents(ComponentRegistry& registry);
 
 } // namespace Brackenfold::Engine
