@@ -1,0 +1,67 @@
+// The battle scene in a real window (SDL's offscreen driver where there is no display): the picture is
+// not blank, and the on-screen controls are where the layout puts them.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stb_image.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    // RGB at (x, y) with y from the top, as the file stores rows.
+    std::array<int, 3> at(int x, int y) const {
+        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST(Battle_Screenshot, ShowsTheTankTheSkyAndTheControlsWhereTheLayoutSays) {
+    const auto file = std::filesystem::temp_directory_path() / "oakrun_battle_screenshot.png";
+    const auto store = std::filesystem::temp_directory_path() / "oakrun_battle_store";
+    std::filesystem::remove(file);
+    // The GL driver unloads modules whose allocations a leak check would then report as ours; the window
+    // tests check leaks in-process, so the game's own run here does without it.
+    const std::string command = "OAKRUN_AUDIO=null ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(OAKRUN_BINARY) + " --config-dir " + store.string() +
+                                " --scene Test_Ground --seconds 1.5 --screenshot " + file.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "no window could be opened here (exit status " << status << ")";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    Picture pic;
+    int channels = 0;
+    pic.pixels.reset(stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3));
+    ASSERT_NE(pic.pixels, nullptr);
+    ASSERT_EQ(pic.width, 1280);
+    ASSERT_EQ(pic.height, 720);
+
+    auto differs = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+    };
+    const auto sky = pic.at(640, 5);
+    const auto ground = pic.at(640, 700);
+    EXPECT_GT(sky[2], sky[0]) << "blue sky at the top";
+    EXPECT_TRUE(differs(sky, ground)) << "ground below the sky";
+    // Layout (design 1280 x 720, bottom-left origin): the drive stick is a 240-pixel square centred at
+    // (170, 170), the turn stick at (1110, 170), the menu button 150 x 50 centred at (90, 680).
+    EXPECT_TRUE(differs(pic.at(170, 720 - 170), ground)) << "the drive stick is drawn over the ground";
+    EXPECT_TRUE(differs(pic.at(1110, 720 - 170), ground)) << "the turn stick";
+    EXPECT_TRUE(differs(pic.at(30, 720 - 680), sky)) << "the menu button over the sky";
+    EXPECT_FALSE(differs(pic.at(400, 720 - 170), ground)) << "nothing between the sticks";
+    // The tank stands near the middle of the picture: something that is neither sky nor ground.
+    int tankPixels = 0;
+    for (int y = 300; y < 460; y += 2)
+        for (int x = 520; x < 800; x += 2)
+            if (differs(pic.at(x, y), ground) && differs(pic.at(x, y), sky)) ++tankPixels;
+    EXPECT_GT(tankPixels, 200);
+}
+
+} // namespace
