@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/ScreenshotButton.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -11,6 +12,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Camera>();
     registry.add<Light>();
     registry.add<ScreenshotButton>();
+    registry.add<ParticleEffect>();
 }
 
 } // namespace Brackenfold::Engine
