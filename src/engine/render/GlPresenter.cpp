@@ -906,7 +906,9 @@ std::unique_ptr<GlPresenter> GlPresenter::create(Log& log) {
 void GlPresenter::present(Scene& scene) {
     State& s = *state_;
     if (scene.hasRuntime()) s.assetRoot = scene.runtime().assets().root();
-    const std::vector<Drawable*> drawables = scene.findAll<Drawable>();
+    std::vector<Drawable*> drawables; // the scene's index, not a walk of the tree every frame
+    for (Component* c : scene.componentsOf(Drawable::staticClass()))
+        if (c->isLive()) drawables.push_back(static_cast<Drawable*>(c));
     const Light* light = findMainLight(scene);
 
     glDisable(GL_SCISSOR_TEST);
