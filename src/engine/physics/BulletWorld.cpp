@@ -14,8 +14,10 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <map>
+#include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace Brackenfold::Engine {
@@ -72,7 +74,12 @@ std::uint32_t layersOf(const ObjectEntry& e) {
 bool mayTouch(const ObjectEntry& a, const ObjectEntry& b, const LayerTable& table) {
     if (!a.body && !b.body) return false;
     if (a.body && a.body == b.body) return false;
-    return (table.rowsOf(layersOf(a)) & layersOf(b)) != 0;
+    // Some layer of one side collides with some layer of the other (the broadphase asks this for every
+    // overlapping pair in every step, so only the layers a side has are visited).
+    const std::uint32_t other = layersOf(b);
+    for (std::uint32_t own = layersOf(a); own != 0; own &= own - 1)
+        if (table.row(std::countr_zero(own)) & other) return true;
+    return false;
 }
 
 // Collider by collider inside compounds: the library asks this for every pair of member shapes.
@@ -224,7 +231,23 @@ struct BulletWorld::Impl {
     std::uint64_t nextId = 1;
     std::uint64_t tableRevision = ~std::uint64_t{0};
     float appliedSleep = -1;
-    std::map<Key, Touch> touching;
+    std::vector<std::pair<Key, Touch>> touching; // ordered by key
+    // A touching contact point of the last step (a buffer kept from step to step).
+    struct Found {
+        Key key;
+        const btManifoldPoint* point;
+        ColliderState* first;
+        ColliderState* second;
+        bool trigger, swap;
+    };
+    std::vector<Found> found;
+    // A compound member directly under its body's object: the local placement and centre its placement
+    // under the body was last taken from (see syncBeforeStep).
+    struct MemberLocal {
+        Vec3 position{}, scale{}, centre{};
+        Quat rotation{};
+    };
+    std::unordered_map<const ColliderState*, MemberLocal> memberLocals;
 
     void reenter(btCollisionObject& o) {
         if (auto* rb = btRigidBody::upcast(&o)) {
@@ -394,6 +417,7 @@ void BulletWorld::removeCollider(Collider& collider) {
     if (!c) return;
     Impl& w = *impl_;
     unplace(w.world, *c);
+    w.memberLocals.erase(c);
     w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), c), w.colliders.end());
     collider.state_.reset();
     dirty_ = true;
@@ -465,17 +489,19 @@ int rotateOrderFor(const JointAxis (&axes)[6]) {
 }
 
 // The inverse effective mass of one row of the constraint (what the library's solver computes for it):
-// linear axes along frame A's axes at the two frame origins, angular axes along the constraint's axes.
-float rowInverseMass(const JointConstraint& c, int axis) {
+// linear axes along frame A's axes at the two frame origins (the joint frames in world space, as the library
+// calculates them), angular axes along the constraint's axes.
+float rowInverseMass(const JointConstraint& c, const btTransform& frameA, const btTransform& frameB,
+                     int axis) {
     const btRigidBody& a = c.getRigidBodyA();
     const btRigidBody& b = c.getRigidBodyB();
     if (axis >= 3) {
         const btVector3 n = c.getAxis(axis - 3);
         return n.dot(a.getInvInertiaTensorWorld() * n) + n.dot(b.getInvInertiaTensorWorld() * n);
     }
-    const btVector3 n = c.getCalculatedTransformA().getBasis().getColumn(axis);
-    btVector3 ta = (c.getCalculatedTransformA().getOrigin() - a.getCenterOfMassPosition()).cross(n);
-    btVector3 tb = (c.getCalculatedTransformB().getOrigin() - b.getCenterOfMassPosition()).cross(n);
+    const btVector3 n = frameA.getBasis().getColumn(axis);
+    btVector3 ta = (frameA.getOrigin() - a.getCenterOfMassPosition()).cross(n);
+    btVector3 tb = (frameB.getOrigin() - b.getCenterOfMassPosition()).cross(n);
     const float ma = a.getInvMass(), mb = b.getInvMass();
     // Against a static body with both crossing turns held, the library weights the lever arms by mass.
     auto held = [&](int k) {
@@ -566,6 +592,9 @@ bool BulletWorld::makeJoint(JointState& j) {
     btRigidBody& a = c ? *c->rigid : btTypedConstraint::getFixedBody();
     j.main = std::make_unique<JointConstraint>(a, *o->rigid, frameA, frameB, RotateOrder(j.rotateOrder));
     j.main->setJointFeedback(&j.feedback);
+    // A new constraint has none of the settings yet: every axis counts as changed in its first step.
+    for (JointAxis& applied : j.applied)
+        applied.lower = std::numeric_limits<float>::quiet_NaN();
     j.own = o;
     j.other = c;
     j.ownCom = o->com;
@@ -630,9 +659,10 @@ void BulletWorld::configureJoint(JointState& j, float h) {
                a.motorSpeed == b.motorSpeed && a.motorMaxForce == b.motorMaxForce;
     };
     bool changed = false;
+    bool axisChanged[6] = {};
     for (int i = 0; i < 6; ++i)
         if (!same(axes[i], j.applied[i])) {
-            changed = true;
+            changed = axisChanged[i] = true;
             j.applied[i] = axes[i];
         }
     if (changed) {
@@ -641,8 +671,8 @@ void BulletWorld::configureJoint(JointState& j, float h) {
     } else if (!c.getRigidBodyA().isActive() && !c.getRigidBodyB().isActive()) {
         return; // asleep with nothing new: the library does not solve it
     }
-    const int order = rotateOrderFor(axes);
-    if (order != j.rotateOrder) {
+    // The Euler order follows the settings alone.
+    if (const int order = changed ? rotateOrderFor(axes) : j.rotateOrder; order != j.rotateOrder) {
         j.rotateOrder = order;
         c.setRotationOrder(RotateOrder(order));
     }
@@ -669,10 +699,32 @@ void BulletWorld::configureJoint(JointState& j, float h) {
     c.angularScale = angularScale;
     c.setOverrideNumSolverIterations(iterations);
 
-    c.calculateTransforms();
+    // An axis without a spring keeps what it was given until its settings change (the library never writes
+    // them); a sprung one is set every step, since its row's effective mass follows the bodies' turning.
+    auto isSprung = [](const JointAxis& a) { return a.spring > 0 || a.damper > 0; };
+    bool linearSprung = false, angularSprung = false;
+    for (int i = 0; i < 6; ++i)
+        (i < 3 ? linearSprung : angularSprung) |= isSprung(axes[i]);
+    // The joint frames in world space and the linear offset (in frame A's axes) the sprung axes need. Sprung
+    // angular axes also need the angles, which the library's full calculation gives; linear ones only need
+    // the frames, calculated here as the library does (its solver calculates everything again anyway).
+    btTransform frameA = btTransform::getIdentity(), frameB = btTransform::getIdentity();
+    btVector3 linearDiff(0, 0, 0);
+    if (angularSprung) {
+        c.calculateTransforms();
+        frameA = c.getCalculatedTransformA();
+        frameB = c.getCalculatedTransformB();
+        for (int i = 0; i < 3; ++i)
+            linearDiff[i] = c.getRelativePivotPosition(i);
+    } else if (linearSprung) {
+        frameA = c.getRigidBodyA().getCenterOfMassTransform() * c.getFrameOffsetA();
+        frameB = c.getRigidBodyB().getCenterOfMassTransform() * c.getFrameOffsetB();
+        linearDiff = frameA.getBasis().inverse() * (frameB.getOrigin() - frameA.getOrigin());
+    }
     // Angular axes first: the linear rows' effective masses depend on whether the crossing turns are held.
     for (int i : {3, 4, 5, 0, 1, 2}) {
         const JointAxis& a = axes[i];
+        if (!axisChanged[i] && !isSprung(a)) continue;
         const bool angular = i >= 3;
         const float unit = angular ? kRadians : 1.0f; // degrees to radians on angular axes
         // The library's angles turn the other way: it measures the connected body against the own one.
@@ -689,7 +741,7 @@ void BulletWorld::configureJoint(JointState& j, float h) {
             // The soft lock: an implicit spring-damper, stable at any stiffness, when its CFM is small enough
             // for the library's row iteration to converge. A weaker spring is the library's own explicit
             // spring, stable for weak springs (its stiffness limiter stays on).
-            const float inverseMass = rowInverseMass(c, i);
+            const float inverseMass = rowInverseMass(c, frameA, frameB, i);
             const float hk = h * k;
             const float cfm = inverseMass > 0 ? 1.0f / (h * inverseMass * (hk + d)) : 1;
             const bool stiff = cfm <= kMaxSoftCfm;
@@ -701,12 +753,11 @@ void BulletWorld::configureJoint(JointState& j, float h) {
                 // the limit alone holds it (the library's CFM is not on the row's diagonal, so a soft row and
                 // a limit row on one axis do not converge together) until the lock pushes less than the
                 // spring would pull there.
-                const float at = angular ? c.getAngle(i - 3) : c.getRelativePivotPosition(i);
+                const float at = angular ? c.getAngle(i - 3) : linearDiff[i];
                 int& held = j.heldAtLimit[i];
                 if (held != 0) {
                     // The limit's push towards the inside in the last step, against the spring's pull there.
-                    const btVector3 n =
-                        angular ? c.getAxis(i - 3) : c.getCalculatedTransformA().getBasis().getColumn(i);
+                    const btVector3 n = angular ? c.getAxis(i - 3) : frameA.getBasis().getColumn(i);
                     const float along = angular ? -j.feedback.m_appliedTorqueBodyB.dot(n)
                                                 : j.feedback.m_appliedForceBodyB.dot(n);
                     const float limit = held < 0 ? lower : upper;
@@ -852,6 +903,14 @@ bool buildShape(ColliderState& c) {
     return true;
 }
 
+// Whether the object and everything above it have a scale of exactly one (their world placements are then
+// rigid: rotation and position only).
+bool unscaledFrom(const Transform& t) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (!(p->localScale() == Vec3{1, 1, 1})) return false;
+    return true;
+}
+
 // The collider's placement in its body's unscaled frame.
 std::pair<Vec3, Quat> placementInBody(const ColliderState& c) {
     const Transform& bt = c.body->owner->transform();
@@ -990,6 +1049,7 @@ void BulletWorld::refresh() {
             b->layers = 0;
             for (std::size_t i = 0; i < b->children.size(); ++i) {
                 ColliderState* c = b->children[i];
+                w.memberLocals.erase(c);
                 const auto [p, q] = placementInBody(*c);
                 c->placedPosition = p;
                 c->placedRotation = q;
@@ -1085,6 +1145,21 @@ void BulletWorld::syncBeforeStep() {
         for (std::size_t i = 0; i < b->children.size(); ++i) {
             ColliderState* c = b->children[i];
             if (&c->owner->node() == &b->owner->node()) continue; // fixed under the body
+            // A member whose object hangs directly under the body's object, with no scale on the body's
+            // object or above it, sits in the body's frame at its local placement (and centre): while those
+            // are unchanged its placement under the body is too, and the round trip through world space
+            // would only bring rounding noise (which re-made the compound and the mass every step).
+            const Transform& ct = c->owner->transform();
+            if (ct.parent() == &b->owner->transform() && unscaledFrom(*ct.parent())) {
+                Impl::MemberLocal now{ct.localPosition(), ct.localScale(), c->owner->centre(),
+                                      ct.localRotation()};
+                auto [at, added] = w.memberLocals.try_emplace(c, now);
+                const Impl::MemberLocal& was = at->second;
+                if (!added && was.position == now.position && was.scale == now.scale &&
+                    was.centre == now.centre && was.rotation == now.rotation)
+                    continue;
+                at->second = now;
+            }
             const auto [cp, cq] = placementInBody(*c);
             if (cp == c->placedPosition && cq == c->placedRotation) continue;
             c->placedPosition = cp;
@@ -1299,7 +1374,8 @@ template <class F> void callComponents(Node& node, F&& call) {
 
 void BulletWorld::dispatchContacts(Scene& /*scene*/) {
     Impl& w = *impl_;
-    std::map<Impl::Key, Impl::Touch> now;
+    std::vector<Impl::Found>& found = w.found;
+    found.clear();
     const int n = w.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
@@ -1317,35 +1393,47 @@ void BulletWorld::dispatchContacts(Scene& /*scene*/) {
             if (!c0 || !c1 || !layers_.collides(c0->layer, c1->layer)) continue;
             const bool swap = c1->id < c0->id;
             const Impl::Key key = swap ? Impl::Key{c1->id, c0->id} : Impl::Key{c0->id, c1->id};
-            if (now.count(key)) continue;
-            Impl::Touch t;
-            t.trigger = trigger;
-            ColliderState* first = swap ? c1 : c0;
-            ColliderState* second = swap ? c0 : c1;
-            t.first = first->owner;
-            t.second = second->owner;
-            t.firstBody = first->body ? first->body->owner : nullptr;
-            t.secondBody = second->body ? second->body->owner : nullptr;
-            t.point = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
-            const Vec3 towards0 = fromBt(pt.m_normalWorldOnB); // from body 1 towards body 0
-            t.normal = swap ? -towards0 : towards0;
-            const Vec3 v0 = first->body && !trigger ? first->body->preSolveVelocity : Vec3{};
-            const Vec3 v1 = second->body && !trigger ? second->body->preSolveVelocity : Vec3{};
-            t.relativeVelocity = v0 - v1;
-            now.emplace(key, t);
+            found.push_back({key, &pt, swap ? c1 : c0, swap ? c0 : c1, trigger, swap});
         }
     }
+    // Ordered by pair; within a pair the first point found tells about it.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Impl::Found& a, const Impl::Found& b) { return a.key < b.key; });
+    std::vector<std::pair<Impl::Key, Impl::Touch>> now;
+    now.reserve(found.size());
+    for (const Impl::Found& f : found) {
+        if (!now.empty() && now.back().first == f.key) continue;
+        const btManifoldPoint& pt = *f.point;
+        Impl::Touch t;
+        t.trigger = f.trigger;
+        t.first = f.first->owner;
+        t.second = f.second->owner;
+        t.firstBody = f.first->body ? f.first->body->owner : nullptr;
+        t.secondBody = f.second->body ? f.second->body->owner : nullptr;
+        t.point = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
+        const Vec3 towards0 = fromBt(pt.m_normalWorldOnB); // from body 1 towards body 0
+        t.normal = f.swap ? -towards0 : towards0;
+        const Vec3 v0 = f.first->body && !f.trigger ? f.first->body->preSolveVelocity : Vec3{};
+        const Vec3 v1 = f.second->body && !f.trigger ? f.second->body->preSolveVelocity : Vec3{};
+        t.relativeVelocity = v0 - v1;
+        now.emplace_back(f.key, std::move(t));
+    }
+    auto has = [](const std::vector<std::pair<Impl::Key, Impl::Touch>>& list, const Impl::Key& key) {
+        const auto at =
+            std::lower_bound(list.begin(), list.end(), key,
+                             [](const auto& entry, const Impl::Key& k) { return entry.first < k; });
+        return at != list.end() && at->first == key;
+    };
 
     std::vector<std::pair<int, Impl::Touch>> events; // 0 entered, 1 staying, 2 left
     for (const auto& [key, t] : now) {
-        const auto before = w.touching.find(key);
-        if (before == w.touching.end())
+        if (!has(w.touching, key))
             events.push_back({0, t});
         else if (t.trigger)
             events.push_back({1, t});
     }
     for (const auto& [key, t] : w.touching)
-        if (t.trigger && !now.count(key)) events.push_back({2, t});
+        if (t.trigger && !has(now, key)) events.push_back({2, t});
     w.touching = std::move(now);
 
     for (const auto& [kind, t] : events) {

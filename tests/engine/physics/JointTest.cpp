@@ -378,5 +378,26 @@ TEST_F(Joints, JointClassesAreRegistered) {
         EXPECT_NE(registry.find(name), nullptr) << name;
 }
 
+// A hinge whose body leaves the world and comes back is made again with its locked axes.
+TEST_F(Joints, HingeRemadeKeepsItsLockedAxes) {
+    Body& a = block("A", {}, {1, 1, 1}, 1);
+    a.setUseGravity(false);
+    a.setKinematic(true);
+    Body& b = block("B", {2, 0, 0}, {1, 1, 1}, 1);
+    b.setUseGravity(false);
+    HingeJoint& j = jointOn<HingeJoint>(b, &a);
+    j.axis = {0, 1, 0};
+    steps(5);
+    b.setEnabled(false);
+    steps(1);
+    b.setEnabled(true);
+    steps(1);
+    b.setAngularVelocity({3, 0, 0}); // about a locked axis
+    steps(30);
+    EXPECT_LT(std::fabs(b.angularVelocity().x), 0.2f);
+    const Vec3 offset = b.position() - a.position();
+    EXPECT_TRUE(approxEqual(offset, Vec3{2, 0, 0}, 2e-2f)) << offset.x << " " << offset.y << " " << offset.z;
+}
+
 } // namespace
 } // namespace Brackenfold::Engine::Testing

@@ -175,5 +175,32 @@ TEST_F(Shapes, ColliderMovesToTheBodyOfItsNewParent) {
     EXPECT_EQ(&hit.collider->node(), &turret);
 }
 
+// A collider straight under its body follows its own local placement and centre, also when only those change.
+TEST_F(Shapes, DirectMemberFollowsItsLocalPlacement) {
+    Node& hull = object("Hull", {0, 0, 0});
+    shapeOn<BoxShape>(hull);
+    Body& b = bodyOn(hull, 100);
+    b.setUseGravity(false);
+    Node& barrel = object("Barrel", {0, 0, 3}, &hull);
+    BoxShape& s = shapeOn<BoxShape>(barrel, 13);
+    s.setSize({0.5f, 0.5f, 2});
+    steps(2);
+    QueryHit hit;
+    ASSERT_TRUE(world().castRay({0, 5, 3}, Vec3::down(), 10, hit, 1u << 13));
+    barrel.transform().setLocalPosition({3, 0, 0});
+    steps(1);
+    EXPECT_FALSE(world().castRay({0, 5, 3}, Vec3::down(), 10, hit, 1u << 13));
+    ASSERT_TRUE(world().castRay({3, 5, 0}, Vec3::down(), 10, hit, 1u << 13));
+    barrel.transform().setLocalRotation(Quat::angleAxis(90, Vec3::up()));
+    steps(1);
+    EXPECT_FALSE(world().castRay({3, 5, 0.9f}, Vec3::down(), 10, hit, 1u << 13));
+    ASSERT_TRUE(world().castRay({3.9f, 5, 0}, Vec3::down(), 10, hit, 1u << 13));
+    EXPECT_FALSE(world().castRay({4.5f, 5, 0}, Vec3::down(), 10, hit, 1u << 13));
+    s.setCentre({0, 0, 1}); // local +Z turned to world +X
+    steps(1);
+    ASSERT_TRUE(world().castRay({4.9f, 5, 0}, Vec3::down(), 10, hit, 1u << 13));
+    EXPECT_FALSE(world().castRay({2.2f, 5, 0}, Vec3::down(), 10, hit, 1u << 13));
+}
+
 } // namespace
 } // namespace Brackenfold::Engine::Testing
