@@ -64,7 +64,7 @@ public:
     Vec3 up() const { return rotation() * Vec3::up(); }
 
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return localToWorld().inverse(); }
+    Mat4 worldToLocal() const { return localToWorld().inverseAffine(); }
     Vec3 transformPoint(const Vec3& p) const { return localToWorld().transformPoint(p); }
     Vec3 inverseTransformPoint(const Vec3& p) const { return worldToLocal().transformPoint(p); }
     // Directions: rotation only; vectors: rotation and scale.
