@@ -24,28 +24,10 @@ bool writable(FieldKind kind) {
     }
 }
 
-long long readInt(const FieldType& type, const void* v) {
-    switch (type.intSize) {
-    case 1: return *static_cast<const std::int8_t*>(v);
-    case 2: return *static_cast<const std::int16_t*>(v);
-    case 8: return *static_cast<const std::int64_t*>(v);
-    default: return *static_cast<const std::int32_t*>(v);
-    }
-}
-
-void writeInt(const FieldType& type, void* v, long long x) {
-    switch (type.intSize) {
-    case 1: *static_cast<std::int8_t*>(v) = static_cast<std::int8_t>(x); break;
-    case 2: *static_cast<std::int16_t*>(v) = static_cast<std::int16_t>(x); break;
-    case 8: *static_cast<std::int64_t*>(v) = static_cast<std::int64_t>(x); break;
-    default: *static_cast<std::int32_t*>(v) = static_cast<std::int32_t>(x); break;
-    }
-}
-
 Ordered toValue(const FieldType& type, const void* v) {
     switch (type.kind) {
     case FieldKind::Bool: return *static_cast<const bool*>(v);
-    case FieldKind::Int: return readInt(type, v);
+    case FieldKind::Int: return readIntField(type, v);
     case FieldKind::Float: return *static_cast<const float*>(v);
     case FieldKind::String: return *static_cast<const std::string*>(v);
     case FieldKind::Vec2: {
@@ -100,9 +82,8 @@ bool fromValue(const FieldType& type, const Ordered& j, void* v, const std::stri
     case FieldKind::Int: {
         if (!j.is_number_integer()) return false;
         const long long x = j.get<long long>();
-        const long long limit = type.intSize >= 8 ? INT64_MAX : (1ll << (type.intSize * 8 - 1)) - 1;
-        if (x > limit || x < -limit - 1) return false;
-        writeInt(type, v, x);
+        if (!fitsIntField(type, x)) return false;
+        writeIntField(type, v, x);
         return true;
     }
     case FieldKind::Float:

@@ -257,8 +257,8 @@ bool FileReader::check(const FieldType& type, const Json& j, std::string& why) c
         if (!j.is_number()) return expect("a whole number");
         const double d = j.get<double>();
         if (d != std::floor(d)) return expect("a whole number");
-        const double limit = type.intSize >= 8 ? 9.2e18 : std::ldexp(1.0, type.intSize * 8 - 1);
-        if (d < -limit || d >= limit) return expect("a whole number in range");
+        if (d < -9.2e18 || d >= 9.2e18 || !fitsIntField(type, static_cast<long long>(d)))
+            return expect("a whole number in range");
         return true;
     }
     case FieldKind::Float: return j.is_number() || expect("a number");
@@ -316,16 +316,7 @@ void FileReader::write(const FieldType& type, const Json& j, void* value, const 
     auto f = [&](std::size_t i) { return j[i].get<float>(); };
     switch (type.kind) {
     case FieldKind::Bool: *static_cast<bool*>(value) = j.get<bool>(); break;
-    case FieldKind::Int: {
-        const long long v = j.get<long long>();
-        switch (type.intSize) {
-        case 1: *static_cast<std::int8_t*>(value) = static_cast<std::int8_t>(v); break;
-        case 2: *static_cast<std::int16_t*>(value) = static_cast<std::int16_t>(v); break;
-        case 8: *static_cast<std::int64_t*>(value) = static_cast<std::int64_t>(v); break;
-        default: *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(v); break;
-        }
-        break;
-    }
+    case FieldKind::Int: writeIntField(type, value, j.get<long long>()); break;
     case FieldKind::Float: *static_cast<float*>(value) = j.get<float>(); break;
     case FieldKind::String: *static_cast<std::string*>(value) = j.get<std::string>(); break;
     case FieldKind::Vec2: *static_cast<Vec2*>(value) = {f(0), f(1)}; break;

@@ -1,5 +1,7 @@
 #include "engine/scene/Field.h"
 
+#include <cstdint>
+
 namespace Brackenfold::Engine {
 
 const char* fieldKindName(FieldKind kind) {
@@ -24,6 +26,30 @@ const char* fieldKindName(FieldKind kind) {
     case FieldKind::Array: return "array";
     }
     return "?";
+}
+
+long long readIntField(const FieldType& type, const void* v) {
+    switch (type.intSize) {
+    case 1: return *static_cast<const std::int8_t*>(v);
+    case 2: return *static_cast<const std::int16_t*>(v);
+    case 8: return *static_cast<const std::int64_t*>(v);
+    default: return *static_cast<const std::int32_t*>(v);
+    }
+}
+
+void writeIntField(const FieldType& type, void* v, long long x) {
+    switch (type.intSize) {
+    case 1: *static_cast<std::int8_t*>(v) = static_cast<std::int8_t>(x); break;
+    case 2: *static_cast<std::int16_t*>(v) = static_cast<std::int16_t>(x); break;
+    case 8: *static_cast<std::int64_t*>(v) = static_cast<std::int64_t>(x); break;
+    default: *static_cast<std::int32_t*>(v) = static_cast<std::int32_t>(x); break;
+    }
+}
+
+bool fitsIntField(const FieldType& type, long long x) {
+    if (type.intSize >= 8) return true;
+    const long long limit = (1ll << (type.intSize * 8 - 1)) - 1;
+    return x <= limit && x >= -limit - 1;
 }
 
 const FieldInfo* RecordInfo::find(std::string_view fieldName) const {

@@ -85,6 +85,12 @@ struct RecordInfo {
 
 template <class M> const FieldType& fieldTypeOf();
 
+// Int fields (ints and enums) by their size in bytes.
+long long readIntField(const FieldType& type, const void* value);
+void writeIntField(const FieldType& type, void* value, long long x);
+// Whether `x` fits the field's size.
+bool fitsIntField(const FieldType& type, long long x);
+
 // Maps objects of a copied tree to their copies.
 using CopyMap = std::unordered_map<const Object*, Object*>;
 // Copies a field's value; references to objects in `map` are pointed at their copies.
