@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ai/ID_Manager_CS.h"
 #include "game/ai/ID_Settings_CS.h"
+#include "game/cameras/Register_Camera_Components.h"
 #include "game/frame/Battery_Manager_CS.h"
 #include "game/frame/Confirm_Return_To_Menu_CS.h"
 #include "game/frame/Data_Load_Manager_CS.h"
@@ -73,6 +74,7 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Drive_Control_Input_02_Keyboard_Pressing_CS>();
     registry.add<Steer_Wheel_Input_00_Base_CS>();
     registry.add<Steer_Wheel_Input_01_Mouse_CS>();
+    Register_Camera_Components(registry);
 }
 
 } // namespace Brackenfold::Oakrun
