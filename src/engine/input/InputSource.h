@@ -45,6 +45,7 @@ public:
     bool keyHeld(Key key) const { return held_.count(key) != 0; }
     bool keyWentDown(Key key) const { return wentDown_.count(key) != 0; }
     bool keyWentUp(Key key) const { return wentUp_.count(key) != 0; }
+    const std::set<Key>& heldKeys() const { return held_; }
     // Every finger on the screen this frame, and those lifted in it (phase Ended), in the order they went
     // down.
     const std::vector<Touch>& touches() const { return touches_; }

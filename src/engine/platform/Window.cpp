@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/WindowInput.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/render/GlPresenter.h"
 #include "engine/scene/Runtime.h"
@@ -8,7 +9,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <thread>
 
 namespace Brackenfold::Engine {
@@ -58,12 +61,80 @@ bool tryContext(Window::State& s, const WindowOptions& o, bool embedded) {
     return true;
 }
 
+// The game's code for a key, or nothing for keys the game does not use.
+std::optional<Key> gameKey(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: break;
+    }
+    if (code == SDLK_ESCAPE || (code >= 32 && code < 127)) return static_cast<Key>(code);
+    return std::nullopt;
+}
+
+// Feeds one device event to the game's input. Mouse events that SDL makes up from touches are dropped
+// (the touch itself arrives), and so are touches made up from the mouse.
+void feed(WindowInput& input, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const std::optional<Key> key = gameKey(e.key.keysym.sym);
+        if (!key) break;
+        if (e.type == SDL_KEYDOWN)
+            input.pressKey(*key);
+        else
+            input.releaseKey(*key);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const Vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            input.mouseDown(p);
+        else
+            input.mouseUp(p);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.mouseMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -static_cast<float>(e.wheel.y)
+                                                                          : static_cast<float>(e.wheel.y);
+        if (notches != 0) input.wheel(notches);
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        const Vec2 n{e.tfinger.x, e.tfinger.y};
+        const auto device = static_cast<std::int64_t>(e.tfinger.touchId);
+        const auto finger = static_cast<std::int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) input.touchDown(device, finger, n);
+        if (e.type == SDL_FINGERMOTION) input.touchMove(device, finger, n);
+        if (e.type == SDL_FINGERUP) input.touchUp(device, finger, n);
+        break;
+    }
+    default: break;
+    }
+}
+
 } // namespace
 
 Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
+    // Touches and the mouse stay apart: neither is turned into the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log.warning(std::string("No window: there is no display (") + SDL_GetError() + ").");
         SDL_Quit();
@@ -81,11 +152,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     return std::unique_ptr<Window>(new Window(std::move(s)));
 }
 
-WindowEvents Window::pollEvents() {
+WindowEvents Window::pollEvents(WindowInput* input) {
     State& s = *state_;
     WindowEvents out;
+    if (input) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s.window, &w, &h);
+        input->setSizes(w, h, pixelWidth(), pixelHeight());
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (input) feed(*input, e);
         switch (e.type) {
         case SDL_QUIT: out.closeRequested = true; break;
         case SDL_APP_WILLENTERBACKGROUND: s.minimised = true; break;
@@ -110,8 +187,14 @@ WindowEvents Window::pollEvents() {
     if (paused != s.paused) {
         s.paused = paused;
         out.paused = paused;
+        if (paused && input) input->releaseAll();
     }
     return out;
+}
+
+void Window::applyCursor(bool visible, bool confined) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetWindowGrab(state_->window, confined ? SDL_TRUE : SDL_FALSE);
 }
 
 void Window::waitForEvents(int milliseconds) {
@@ -184,13 +267,20 @@ int runWindowed(Runtime& runtime, const WindowOptions& options) {
     if (!owned) return kNoWindow;
     Presenter& presenter = *owned; // owned by the runtime until the end of the run
     runtime.setPresenter(std::move(owned));
+    WindowInput* input = nullptr;
+    if (!options.keepInput) {
+        auto ownedInput = std::make_unique<WindowInput>();
+        input = ownedInput.get(); // owned by the runtime for the run
+        runtime.setInput(std::move(ownedInput));
+    }
+    std::optional<std::pair<bool, bool>> cursor; // what the window shows now: visible, confined
 
     int result = 0;
     double elapsed = 0;
     Clock::time_point last = Clock::now();
     bool firstFrame = true;
     for (;;) {
-        const WindowEvents events = window->pollEvents();
+        const WindowEvents events = window->pollEvents(input);
         if (events.paused) runtime.notifyAppPaused(*events.paused);
         if (events.closeRequested || runtime.quitRequested()) break;
         if (window->minimised()) { // nothing to show: wait for the window to come back
@@ -210,6 +300,11 @@ int runWindowed(Runtime& runtime, const WindowOptions& options) {
         presenter.setDisplayRefreshRate(refresh);
         runtime.frame(dt);
         elapsed += dt;
+        const std::pair<bool, bool> wanted{runtime.input().cursorVisible(), runtime.input().cursorLocked()};
+        if (cursor != wanted) {
+            window->applyCursor(wanted.first, wanted.second);
+            cursor = wanted;
+        }
 
         const bool lastFrame = options.seconds > 0 && elapsed >= options.seconds;
         if (lastFrame && !options.screenshot.empty()) {
@@ -235,6 +330,7 @@ int runWindowed(Runtime& runtime, const WindowOptions& options) {
     auto headless = std::make_unique<Presenter>();
     headless->copySettingsFrom(presenter);
     runtime.setPresenter(std::move(headless));
+    if (input) runtime.setInput(std::make_unique<InputSource>()); // the window's devices are gone
     return result;
 }
 

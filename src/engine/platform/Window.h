@@ -10,6 +10,7 @@ namespace Brackenfold::Engine {
 class Log;
 class Presenter;
 class Runtime;
+class WindowInput;
 struct Image;
 
 struct WindowOptions {
@@ -21,6 +22,8 @@ struct WindowOptions {
     // game asks to quit) and, when `screenshot` is set, save the last picture there as a PNG.
     double seconds = 0;
     std::filesystem::path screenshot;
+    // Keep the runtime's input source (a script) instead of reading the window's devices.
+    bool keepInput = false;
 };
 
 // What happened to the window since the last poll.
@@ -42,7 +45,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    WindowEvents pollEvents();
+    // Reads the window's events; keys, fingers, the mouse and its wheel go to `input` when there is one.
+    WindowEvents pollEvents(WindowInput* input = nullptr);
+    // Shows or hides the cursor and confines it to the window, as the game asks.
+    void applyCursor(bool visible, bool confined);
     // Waits up to `milliseconds` for an event (while minimised, when there is nothing to draw).
     void waitForEvents(int milliseconds);
     void swap();
@@ -74,7 +80,8 @@ private:
 };
 
 // Runs the runtime's current scene in a window until it is closed, the game asks to quit, or
-// `options.seconds` have passed: window events become the pause notifications, each frame gets the real
+// `options.seconds` have passed: the window's keys, fingers and mouse become the runtime's input (unless
+// `options.keepInput`), window events become the pause notifications, each frame gets the real
 // time since the last one, the frame rate follows vsync and the clock's target frame rate, and the quit
 // notification runs at the end. The window's renderer replaces the runtime's presenter for the run and the
 // headless one comes back afterwards, keeping the settings. Returns 0, 1 when the screenshot could not be
