@@ -11,6 +11,9 @@
 #include "game/frame/FPS_Counter_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
+#include "game/frame/Light_Sync_CS.h"
+#include "game/frame/Light_Sync_Trigger_CS.h"
+#include "game/frame/Main_Light_Control_CS.h"
 #include "game/frame/Open_URL_CS.h"
 #include "game/frame/Option_Manager_CS.h"
 #include "game/frame/Scene_Open_CS.h"
@@ -34,7 +37,12 @@
 #include "game/mobility/Drive_Control_CS.h"
 #include "game/mobility/Drive_Wheel_CS.h"
 #include "game/mobility/Drive_Wheel_Parent_CS.h"
+#include "game/mobility/Dummy_Audio_Listener_CS.h"
+#include "game/mobility/Emission_Control_CS.h"
+#include "game/mobility/Extra_Collider_CS.h"
+#include "game/mobility/Extra_Collider_Collision_Control_CS.h"
 #include "game/mobility/MainBody_Setting_CS.h"
+#include "game/mobility/Sound_Control_Engine_CS.h"
 
 namespace Brackenfold::Oakrun {
 
@@ -52,6 +60,9 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<UI_Adjuster_CS>();
     registry.add<UI_Switch_Language_CS>();
     registry.add<Open_URL_CS>();
+    registry.add<Light_Sync_CS>();
+    registry.add<Light_Sync_Trigger_CS>();
+    registry.add<Main_Light_Control_CS>();
     registry.add<ID_Manager_CS>();
     registry.add<ID_Settings_CS>();
     registry.add<Touch_Observer_CS>();
@@ -70,6 +81,11 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Drive_Control_CS>();
     registry.add<Drive_Wheel_Parent_CS>();
     registry.add<Drive_Wheel_CS>();
+    registry.add<Extra_Collider_CS>();
+    registry.add<Extra_Collider_Collision_Control_CS>();
+    registry.add<Sound_Control_Engine_CS>();
+    registry.add<Emission_Control_CS>();
+    registry.add<Dummy_Audio_Listener_CS>();
     registry.add<Drive_Control_Input_00_Base_CS>();
     registry.add<Drive_Control_Input_02_Keyboard_Pressing_CS>();
     registry.add<Steer_Wheel_Input_00_Base_CS>();

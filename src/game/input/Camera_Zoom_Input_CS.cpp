@@ -1,0 +1,40 @@
+#include "game/input/Camera_Zoom_Input_CS.h"
+
+#include "engine/scene/Runtime.h"
+#include "game/cameras/Camera_Zoom_CS.h"
+#include "game/input/Touch_Observer_CS.h"
+
+#include <vector>
+
+namespace Brackenfold::Oakrun {
+
+void Camera_Zoom_Input_CS::Prepare(Camera_Zoom_CS* zoom) {
+    zoomScript = zoom;
+}
+
+void Camera_Zoom_Input_CS::Get_Input() {
+    Camera_Zoom_CS* zoom = zoomScript.get();
+    if (!zoom) return;
+    static const std::vector<Engine::Touch> none;
+    Touch_Observer_CS* observer = Touch_Observer_CS::instance.get();
+    const std::vector<Engine::Touch>& touches = observer ? observer->Free_Touches() : none;
+
+    if (!isZooming) {
+        if (touches.size() == 2) {
+            isZooming = true;
+            previousDist = Engine::distance(touches[0].position, touches[1].position);
+        }
+        zoom->Zoom_Input = 0;
+        return;
+    }
+    if (touches.size() != 2) {
+        isZooming = false; // last frame's demand stands for this frame
+        return;
+    }
+    const float d = Engine::distance(touches[0].position, touches[1].position);
+    // Spreading the fingers zooms in (a negative demand narrows the view).
+    zoom->Zoom_Input = -(d - previousDist) / runtime().screenSize().x * 2.0f;
+    previousDist = d;
+}
+
+} // namespace Brackenfold::Oakrun
