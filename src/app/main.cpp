@@ -4,6 +4,7 @@
 //   oakrun --scene NAME [--seconds S] [--screenshot FILE]     one scene in a window (and its last picture)
 //   oakrun --headless --scene NAME --seconds S [--seed N] [--fps F] [--report FILE] [--input-script FILE]
 //   oakrun --list-scenes
+//   --profile (with any run) prints the mean time per frame of each frame phase at the end
 //
 // Where no display exists, a windowed run says so and runs the headless battle instead.
 
@@ -26,6 +27,39 @@ using namespace Brackenfold;
 // The scene a headless run plays when none is named.
 constexpr const char* kHeadlessBattle = "Test_Ground";
 
+// The mean milliseconds per frame of each phase of the runtime's frame.
+nlohmann::json profileJson(const Engine::FrameProfile& p) {
+    const double frames = p.frames > 0 ? static_cast<double>(p.frames) : 1.0;
+    auto ms = [&](double seconds) { return seconds * 1000.0 / frames; };
+    return {{"frames", p.frames},
+            {"physics_steps", p.steps},
+            {"input_ms", ms(p.input)},
+            {"physics_ms", ms(p.physics)},
+            {"contacts_ms", ms(p.contacts)},
+            {"components_ms", ms(p.components())},
+            {"step_calls_ms", ms(p.stepCalls)},
+            {"frame_calls_ms", ms(p.frameCalls)},
+            {"late_calls_ms", ms(p.lateCalls)},
+            {"cleanup_ms", ms(p.cleanup)},
+            {"visibility_ms", ms(p.visibility)},
+            {"rendering_ms", ms(p.rendering)},
+            {"scene_load_ms", ms(p.sceneLoad)},
+            {"total_ms", ms(p.total)}};
+}
+
+void printProfile(const Engine::FrameProfile& p) {
+    const nlohmann::json j = profileJson(p);
+    fmt::print(
+        "profile, mean ms per frame over {} frames: physics {:.3f}, contacts {:.3f}, components {:.3f} "
+        "(step {:.3f}, frame {:.3f}, late {:.3f}), visibility {:.3f}, rendering {:.3f}, input {:.3f}, "
+        "clean-up {:.3f}, scene loads {:.3f}; total {:.3f}\n",
+        p.frames, j["physics_ms"].get<double>(), j["contacts_ms"].get<double>(),
+        j["components_ms"].get<double>(), j["step_calls_ms"].get<double>(), j["frame_calls_ms"].get<double>(),
+        j["late_calls_ms"].get<double>(), j["visibility_ms"].get<double>(), j["rendering_ms"].get<double>(),
+        j["input_ms"].get<double>(), j["cleanup_ms"].get<double>(), j["scene_load_ms"].get<double>(),
+        j["total_ms"].get<double>());
+}
+
 std::filesystem::path defaultAssetRoot() {
     if (const char* env = std::getenv("OAKRUN_ASSETS")) return env;
     return OAKRUN_DEFAULT_ASSET_DIR;
@@ -37,6 +71,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Oakrun: a tank battle game"};
     bool headless = false;
     bool listScenes = false;
+    bool profile = false;
     std::string sceneName;
     double seconds = 10;
     std::uint64_t seed = 0;
@@ -48,6 +83,7 @@ int main(int argc, char** argv) {
     std::string assetRoot = defaultAssetRoot().string();
     app.add_flag("--headless", headless, "Run without a window: simulate as fast as the machine allows");
     app.add_flag("--list-scenes", listScenes, "Print the scene list (the build order) and exit");
+    app.add_flag("--profile", profile, "At the end, print the mean time per frame of each frame phase");
     app.add_option("--scene", sceneName, "Scene to run, by its name in the scene list");
     CLI::Option* secondsOption =
         app.add_option("--seconds", seconds, "Seconds to run (simulated when headless)")
@@ -76,6 +112,15 @@ int main(int argc, char** argv) {
             fmt::print("{}\t{}\n", i, list[i]);
         return list.empty() ? 1 : 0;
     }
+    if (!inputScript.empty()) {
+        auto events = Engine::ScriptedInput::load(inputScript, runtime.log());
+        if (!events) {
+            fmt::print(stderr, "oakrun: the input script '{}' has errors (see the log above).\n",
+                       inputScript);
+            return 1;
+        }
+        runtime.setInput(std::make_unique<Engine::ScriptedInput>(runtime, std::move(*events)));
+    }
     if (!headless) {
         const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         if (display || !screenshot.empty()) {
@@ -90,8 +135,12 @@ int main(int argc, char** argv) {
             Engine::WindowOptions options;
             options.seconds = secondsOption->count() ? seconds : 0;
             options.screenshot = screenshot;
+            options.keepInput = !inputScript.empty();
             const int rc = Engine::runWindowed(runtime, options);
-            if (rc != Engine::kNoWindow) return rc;
+            if (rc != Engine::kNoWindow) {
+                if (profile) printProfile(runtime.profile());
+                return rc;
+            }
         }
         fmt::print(stderr, "oakrun: no display here; running the headless battle instead.\n");
         if (sceneName.empty()) sceneName = kHeadlessBattle;
@@ -100,15 +149,6 @@ int main(int argc, char** argv) {
     if (sceneName.empty()) {
         fmt::print(stderr, "oakrun: --headless needs --scene NAME\n{}", app.help());
         return 2;
-    }
-    if (!inputScript.empty()) {
-        auto events = Engine::ScriptedInput::load(inputScript, runtime.log());
-        if (!events) {
-            fmt::print(stderr, "oakrun: the input script '{}' has errors (see the log above).\n",
-                       inputScript);
-            return 1;
-        }
-        runtime.setInput(std::make_unique<Engine::ScriptedInput>(runtime, std::move(*events)));
     }
     if (!runtime.loadScene(sceneName)) {
         fmt::print(stderr,
@@ -131,6 +171,7 @@ int main(int argc, char** argv) {
                "errors\n",
                scene, clock.frameCount(), clock.stepCount(), clock.unscaledTime(), objects,
                runtime.log().warningCount(), runtime.log().errorCount());
+    if (profile) printProfile(runtime.profile());
 
     if (!reportFile.empty()) {
         nlohmann::json report = {
@@ -155,6 +196,8 @@ int main(int argc, char** argv) {
                                            {"velocity", v3(t.velocity)},
                                            {"speed", t.speed}});
             }
+        // Where the frames' time went (wall-clock, so it differs from run to run).
+        report["profile"] = profileJson(runtime.profile());
         std::ofstream out(reportFile);
         out << report.dump(2) << "\n";
         if (!out) {

@@ -21,12 +21,16 @@ public:
     // The hull's box colliders (centre and full size, in the hull's axes); none: one box of Size.
     std::vector<Box_Info> Collider_Boxes;
     Physics_Material_Info Collider_Material;
+    // The shove of the tank's extra collider at full speed: the impulse given every physics step to another
+    // tank's body inside it (see Tank_Extras.h).
+    float Collision_Impact_Force = 500;
 
     static void describe(Engine::ClassBuilder<Hull_Recipe_CS>& c) {
         c.field("Size", &Hull_Recipe_CS::Size);
         c.field("Center", &Hull_Recipe_CS::Center);
         c.field("Collider_Boxes", &Hull_Recipe_CS::Collider_Boxes);
         c.field("Collider_Material", &Hull_Recipe_CS::Collider_Material);
+        c.field("Collision_Impact_Force", &Hull_Recipe_CS::Collision_Impact_Force);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "builder/Place_Template_CS.h"
 #include "builder/Procedural_Mesh.h"
 #include "builder/Suspension_Arm_Follow_CS.h"
+#include "builder/Tank_Extras.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/data/AssetLibrary.h"
@@ -489,13 +490,14 @@ void Register_All_Components(Engine::ComponentRegistry& registry) {
 }
 
 void Install(Engine::AssetLibrary& assets) {
-    assets.setTemplateFinisher(
-        [&log = assets.log()](Engine::Template& tmpl, const std::filesystem::path& file) {
-            if (Node* root = tmpl.root()) Assemble_Tanks(tmpl.container(), *root, log, file.string());
-        });
+    assets.setTemplateFinisher([&assets](Engine::Template& tmpl, const std::filesystem::path& file) {
+        if (Node* root = tmpl.root())
+            Assemble_Tanks(tmpl.container(), *root, assets.log(), file.string(), &assets);
+    });
 }
 
-int Assemble_Tanks(Engine::Scene& container, Node& root, Engine::Log& log, std::string_view file) {
+int Assemble_Tanks(Engine::Scene& container, Node& root, Engine::Log& log, std::string_view file,
+                   Engine::AssetLibrary* assets) {
     std::vector<Node*> hulls;
     root.visit([&](Node& n) {
         if (n.get<Hull_Recipe_CS>()) hulls.push_back(&n);
@@ -510,6 +512,7 @@ int Assemble_Tanks(Engine::Scene& container, Node& root, Engine::Log& log, std::
             groups.push_back(&child->node());
         for (Node* group : groups)
             buildGroup(ctx, *group);
+        Add_Tank_Extras(container, *hull, *recipe, assets, log, file);
         container.destroyNow(*recipe); // assembled: a second pass finds nothing to do
     }
     return static_cast<int>(hulls.size());

@@ -15,7 +15,8 @@
 // The builder adds the hull's body, box colliders and box mesh, turns every group so that its local +X is
 // up (the suspension travel), +Y to the left and +Z forward, and fills it with its arms and wheels as
 // direct children, each wheel on layer 9 with a body, a sphere collider and a joint to the hull, its axle
-// its local Y axis pointing outward on both sides. See Tank_Builder.cpp for the suspension.
+// its local Y axis pointing outward on both sides. See Tank_Builder.cpp for the suspension. Then the hull
+// gets its camera points, extra collider, engine sound and exhaust (Tank_Extras.h).
 
 #include <filesystem>
 #include <string_view>
@@ -43,7 +44,9 @@ void Install(Engine::AssetLibrary& assets);
 
 // Assembles every hull (an object with a Hull_Recipe_CS) in the tree below and including `root`, an object
 // of `container` (a template's container). Problems are logged with `file`, the object and the field; a
-// group with bad values is left empty and the rest is built. Returns the number of hulls assembled.
-int Assemble_Tanks(Engine::Scene& container, Engine::Node& root, Engine::Log& log, std::string_view file);
+// group with bad values is left empty and the rest is built. `assets` gives the sounds (see Tank_Extras.h).
+// Returns the number of hulls assembled.
+int Assemble_Tanks(Engine::Scene& container, Engine::Node& root, Engine::Log& log, std::string_view file,
+                   Engine::AssetLibrary* assets = nullptr);
 
 } // namespace Brackenfold::Oakrun::Builder

@@ -49,13 +49,36 @@ TEST(HeadlessRunner, RunsTheSampleSceneAndWritesItsReport) {
     EXPECT_GT(doc["objects_alive"].get<int>(), 0);
     EXPECT_EQ(doc["errors"], 0);
     EXPECT_EQ(doc["warnings"], 0);
+
+    // Where the frames' time went: a mean per frame for each phase, the parts within the whole.
+    const nlohmann::json& profile = doc["profile"];
+    ASSERT_TRUE(profile.is_object()) << doc.dump(2);
+    EXPECT_EQ(profile["frames"], 150);
+    EXPECT_EQ(profile["physics_steps"], 300);
+    double parts = 0;
+    for (const char* key :
+         {"input_ms", "physics_ms", "contacts_ms", "step_calls_ms", "frame_calls_ms", "late_calls_ms",
+          "cleanup_ms", "visibility_ms", "rendering_ms", "scene_load_ms"}) {
+        ASSERT_TRUE(profile.contains(key) && profile[key].is_number()) << key;
+        EXPECT_GE(profile[key].get<double>(), 0.0) << key;
+        parts += profile[key].get<double>();
+    }
+    const double components = profile["components_ms"].get<double>();
+    EXPECT_NEAR(components,
+                profile["step_calls_ms"].get<double>() + profile["frame_calls_ms"].get<double>() +
+                    profile["late_calls_ms"].get<double>(),
+                1e-9);
+    EXPECT_GT(profile["physics_ms"].get<double>(), 0.0) << "the scene has bodies to simulate";
+    EXPECT_LE(parts, profile["total_ms"].get<double>() * 1.0001);
 }
 
 TEST(HeadlessRunner, ATapOnTheMenuOpensTheBattleThroughTheLoadingScene) {
     // Loading scene -> menu (first frame) -> a tap on its first button -> a second of fade -> the battle.
     const auto script = std::filesystem::temp_directory_path() / "oakrun_runner_menu.jsonl";
-    std::ofstream(script) << R"({"t": 1.5, "finger": 1, "phase": "down", "x": 640, "y": 400})" << "\n"
-                          << R"({"t": 1.6, "finger": 1, "phase": "up", "x": 640, "y": 400})" << "\n";
+    std::ofstream(script) << R"({"t": 1.5, "finger": 1, "phase": "down", "x": 640, "y": 400})"
+                          << "\n"
+                          << R"({"t": 1.6, "finger": 1, "phase": "up", "x": 640, "y": 400})"
+                          << "\n";
     const RunResult r = run("--headless --scene 00_Loading --seconds 4 --input-script " + script.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("scene Test_Ground:"), std::string::npos) << r.output;

@@ -8,6 +8,7 @@
 #include "engine/ui/Joystick.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace Brackenfold::Engine {
 
@@ -98,6 +99,24 @@ bool Runtime::requestScene(int buildIndex) {
 
 // ---- frames -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// Adds the time since the last lap to one phase of the profile.
+class Laps {
+public:
+    Laps() : last_(std::chrono::steady_clock::now()) {}
+    void lap(double& phase) {
+        const auto now = std::chrono::steady_clock::now();
+        phase += std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_;
+};
+
+} // namespace
+
 void Runtime::runPhysicsSteps() {
     const float h = clock_.fixedDeltaTime_;
     clock_.stepAccumulator_ += clock_.deltaTime_;
@@ -107,12 +126,18 @@ void Runtime::runPhysicsSteps() {
     while (clock_.stepAccumulator_ + tolerance >= h) {
         clock_.stepAccumulator_ -= h;
         ++clock_.stepCount_;
+        ++profile_.steps;
         clock_.fixedTime_ += h;
         clock_.inStep_ = true;
+        Laps laps;
         scene_->runSteps();
+        laps.lap(profile_.stepCalls);
         scene_->physics().simulate(*scene_, h);
+        laps.lap(profile_.physics);
         scene_->physics().dispatchContacts(*scene_);
+        laps.lap(profile_.contacts);
         scene_->routines().resumeAfterStep(clock_);
+        laps.lap(profile_.stepCalls);
         clock_.inStep_ = false;
     }
 }
@@ -125,23 +150,36 @@ void Runtime::frame(float unscaledDeltaTime) {
     clock_.deltaTime_ = std::min(dt, clock_.maximumDeltaTime_) * clock_.timeScale_;
     clock_.time_ += clock_.deltaTime_;
 
+    const auto start = std::chrono::steady_clock::now();
+    Laps laps;
+    ++profile_.frames;
     input_->poll();
     if (scene_) {
         ui_.route(*scene_, input_->touches(), screenSize());
-        runPhysicsSteps();
+        laps.lap(profile_.input);
+        runPhysicsSteps(); // times its own parts
+        laps = Laps();
         scene_->runFrame();
         scene_->routines().resumeAfterFrame(clock_);
+        laps.lap(profile_.frameCalls);
         scene_->runLateFrame();
+        laps.lap(profile_.lateCalls);
         scene_->runDueDestructions();
+        laps.lap(profile_.cleanup);
         visibility_.update(*scene_, presenter_->viewAspect());
+        laps.lap(profile_.visibility);
         presenter_->present(*scene_);
+        laps.lap(profile_.rendering);
     }
     input_->endFrame();
+    laps.lap(profile_.input);
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
         loadScene(name);
+        laps.lap(profile_.sceneLoad);
     }
+    profile_.total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 StringStore& Runtime::store() {

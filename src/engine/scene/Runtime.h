@@ -33,6 +33,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiElements.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,6 +48,27 @@ struct RuntimeSettings {
     std::uint64_t seed = 0;
     std::filesystem::path
         storeFolder{}; // the persistent store's folder; empty: the user's configuration folder
+};
+
+// Where the frames' time went: steady-clock seconds summed per phase since the runtime started (or the last
+// reset). Always on; it costs a few clock readings per frame and per physics step.
+struct FrameProfile {
+    std::int64_t frames = 0;
+    std::int64_t steps = 0;
+    double input = 0;      // phase 0: devices and the user interface's pointer routing
+    double stepCalls = 0;  // phase 1: due begin calls, onStep, routines waiting for the step
+    double physics = 0;    // phase 1: the world's simulation
+    double contacts = 0;   // phase 1: the contacts read back, with their trigger and collision calls
+    double frameCalls = 0; // phases 2 and 3: due begin calls, onFrame, routines waiting for the frame
+    double lateCalls = 0;  // phase 4: onLateFrame (sound sources follow here too)
+    double cleanup = 0;    // phase 5: due destructions and freeing
+    double visibility = 0; // phase 6: the shown and hidden calls
+    double rendering = 0;  // phase 6: the presenter (drawing commands; nothing headless)
+    double sceneLoad = 0;  // phase 7: scene changes asked for during a frame
+    double total = 0;      // the whole of frame()
+
+    // The game's components: their step, frame and late calls.
+    double components() const { return stepCalls + frameCalls + lateCalls; }
 };
 
 class Runtime {
@@ -86,6 +108,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void notifyAppPaused(bool paused);
     void notifyAppQuitting();
+    const FrameProfile& profile() const { return profile_; }
+    void resetProfile() { profile_ = {}; }
 
     // ---- services ----
     void setInput(std::unique_ptr<InputSource> input) { input_ = std::move(input); }
@@ -135,6 +159,7 @@ private:
     DeviceInfo device_ = DeviceInfo::fromEnvironment();
     std::optional<std::string> pendingScene_;
     bool quitRequested_ = false;
+    FrameProfile profile_;
 };
 
 void registerEngineComponents(ComponentRegistry& registry);
