@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ ccache pkg-config
           nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libbullet-dev
-          libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth
+          libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core fonts-vlgothic xvfb xauth
           libopenal-dev libsndfile1-dev)
 
 missing=()

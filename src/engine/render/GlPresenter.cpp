@@ -7,23 +7,20 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleDraw.h"
 #include "engine/scene/Drawable.h"
 #include "engine/scene/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiElements.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <epoxy/gl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <stb_image.h>
-#include <stb_truetype.h>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -102,6 +99,37 @@ void main() {
 }
 )";
 
+// Particles: one square per instance, turned to face the camera (u_right and u_up are the camera's axes in
+// the world), unlit, a soft round spot in the particle's colour: full at the centre, nothing at the rim.
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 a_corner;     // -1 to 1 across the square
+layout(location = 1) in vec4 a_centreSize; // per particle: centre, side
+layout(location = 2) in vec4 a_color;      // per particle
+uniform mat4 u_viewProjection;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+    v_corner = a_corner;
+    v_color = a_color;
+    vec3 world = a_centreSize.xyz + (u_right * a_corner.x + u_up * a_corner.y) * (0.5 * a_centreSize.w);
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 v_corner;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float r2 = dot(v_corner, v_corner);
+    if (r2 >= 1.0) discard;
+    float soft = (1.0 - r2) * (1.0 - r2);
+    o_color = vec4(v_color.rgb, v_color.a * soft);
+}
+)";
+
 // The user interface, in window pixels from the bottom left. `a_local` runs 0 to 1 across the element's
 // rectangle, for the radial fill: with u_fill >= 0 only that share of a full turn shows, clockwise from the
 // top. An alpha atlas (the text) keeps its coverage in the red channel.
@@ -140,11 +168,6 @@ void main() {
 }
 )";
 
-const char* const kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu/";
-// The text atlases hold Latin-1: U+0020 to U+00FF.
-constexpr int kFirstGlyph = 32;
-constexpr int kGlyphCount = 224;
 constexpr int kMaxFontPixels = 160;
 
 // Pixels along each side of the shadow map.
@@ -171,66 +194,6 @@ struct Vertex {
     float normal[3];
     float uv[2];
 };
-
-// The glyphs of one font at one pixel height, in one texture of coverage.
-struct Atlas {
-    GLuint texture = 0;
-    int width = 0, height = 0;
-    float ascent = 0, descent = 0; // pixels above and (negative) below the baseline
-    stbtt_bakedchar glyphs[kGlyphCount] = {};
-};
-
-struct Font {
-    std::string data;
-    stbtt_fontinfo info{};
-    bool ok = false;
-    std::array<bool, kGlyphCount> present{}; // the font has a glyph for that code point
-    std::map<int, Atlas> atlases;            // by pixel height
-};
-
-// Code points of UTF-8 text; a malformed sequence gives U+FFFD (which has no glyph here) and goes on after
-// its first byte.
-std::vector<char32_t> decodeUtf8(const std::string& text) {
-    std::vector<char32_t> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool ok = i + static_cast<std::size_t>(extra) < n;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
 
 struct UiVertex {
     float position[2];
@@ -400,8 +363,13 @@ struct GlPresenter::State {
     GLuint uiProgram = 0, uiVao = 0, uiVbo = 0;
     GLint uUiScreen = -1, uUiColor = -1, uUiTexture = -1, uUiAlphaAtlas = -1, uUiFill = -1;
     std::filesystem::path assetRoot;
-    std::unordered_map<std::string, GLuint> textures;             // by name
-    std::unordered_map<std::string, std::unique_ptr<Font>> fonts; // by file
+    std::unordered_map<std::string, GLuint> textures; // by name
+    std::unique_ptr<FontLibrary> fontLibrary;
+    std::vector<GLuint> glyphTextures; // one per page of the font library
+    int glyphGeneration = 0;
+    GLuint particleProgram = 0, particleVao = 0, particleCorners = 0, particleInstances = 0;
+    GLint uParticleViewProjection = -1, uParticleRight = -1, uParticleUp = -1;
+    std::vector<ParticleInstance> particles; // this camera's, kept for its memory
     std::vector<std::filesystem::path> pendingPictures;
     GLint uShadowModel = -1, uShadowViewProjection = -1;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
@@ -422,9 +390,12 @@ struct GlPresenter::State {
         if (shadowTexture) glDeleteTextures(1, &shadowTexture);
         for (auto& [name, t] : textures)
             glDeleteTextures(1, &t);
-        for (auto& [file, font] : fonts)
-            for (auto& [pixels, atlas] : font->atlases)
-                glDeleteTextures(1, &atlas.texture);
+        if (!glyphTextures.empty())
+            glDeleteTextures(static_cast<GLsizei>(glyphTextures.size()), glyphTextures.data());
+        if (particleProgram) glDeleteProgram(particleProgram);
+        if (particleVao) glDeleteVertexArrays(1, &particleVao);
+        if (particleCorners) glDeleteBuffers(1, &particleCorners);
+        if (particleInstances) glDeleteBuffers(1, &particleInstances);
         if (uiProgram) glDeleteProgram(uiProgram);
         if (uiVao) glDeleteVertexArrays(1, &uiVao);
         if (uiVbo) glDeleteBuffers(1, &uiVbo);
@@ -482,66 +453,62 @@ struct GlPresenter::State {
         return t;
     }
 
-    // ---- text ----
+    // ---- particles ----
 
-    Font* font(const std::string& name) {
-        std::filesystem::path file = kDefaultFont;
-        if (!name.empty() && isValidAssetName(name)) {
-            std::error_code ec;
-            const std::filesystem::path own = assetRoot / "fonts" / (name + ".ttf");
-            const std::filesystem::path system = std::filesystem::path(kFontFolder) / (name + ".ttf");
-            if (!assetRoot.empty() && std::filesystem::is_regular_file(own, ec))
-                file = own;
-            else if (std::filesystem::is_regular_file(system, ec))
-                file = system;
-        }
-        auto& slot = fonts[file.string()];
-        if (slot) return slot->ok ? slot.get() : nullptr;
-        slot = std::make_unique<Font>();
-        std::ifstream in(file, std::ios::binary);
-        slot->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const auto* bytes = reinterpret_cast<const unsigned char*>(slot->data.data());
-        slot->ok =
-            !slot->data.empty() && stbtt_InitFont(&slot->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0));
-        if (!slot->ok) {
-            log->warning("Font '" + file.string() + "' could not be read; texts in it are not drawn.");
-            return nullptr;
-        }
-        for (int i = 0; i < kGlyphCount; ++i)
-            slot->present[i] = stbtt_FindGlyphIndex(&slot->info, kFirstGlyph + i) != 0;
-        return slot.get();
+    // Every live effect's particles as this camera sees them, over the opaque and see-through geometry:
+    // depth-tested against it but writing no depth, blended far to near, all in one instanced draw. Leaves
+    // blending on and depth writes off, as the see-through pass has them.
+    void drawParticles(Scene& scene, const Camera& camera, const Mat4& viewProjection) {
+        collectParticles(scene, camera.viewMatrix(), viewProjection, particles);
+        if (particles.empty()) return;
+        const Quat turn = camera.transform().rotation();
+        const Vec3 right = turn * Vec3::right(), up = turn * Vec3::up();
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(uParticleViewProjection, 1, GL_FALSE, viewProjection.m);
+        glUniform3f(uParticleRight, right.x, right.y, right.z);
+        glUniform3f(uParticleUp, up.x, up.y, up.z);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)),
+                     particles.data(), GL_STREAM_DRAW);
+        glDisable(GL_CULL_FACE);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size()));
+        glEnable(GL_CULL_FACE);
+        glBindVertexArray(0);
     }
 
-    // The glyphs of a font at a pixel height, baked on first use.
-    const Atlas* atlas(Font& f, int pixels) {
-        if (auto it = f.atlases.find(pixels); it != f.atlases.end()) return &it->second;
-        Atlas a;
-        a.width = pixels > 48 ? 1024 : 512;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(f.data.data());
-        std::vector<unsigned char> coverage;
-        // Taller until every glyph fits (the largest size fits in 1024 × 4096).
-        for (a.height = 128;; a.height *= 2) {
-            coverage.assign(static_cast<std::size_t>(a.width) * a.height, 0);
-            if (stbtt_BakeFontBitmap(bytes, 0, static_cast<float>(pixels), coverage.data(), a.width, a.height,
-                                     kFirstGlyph, kGlyphCount, a.glyphs) > 0 ||
-                a.height >= 4096)
-                break;
+    // ---- text ----
+
+    // The glyph pages on the GPU as the font library has them: new pages made, changed rows sent again.
+    void syncGlyphPages() {
+        if (glyphGeneration != fontLibrary->generation()) {
+            if (!glyphTextures.empty())
+                glDeleteTextures(static_cast<GLsizei>(glyphTextures.size()), glyphTextures.data());
+            glyphTextures.clear();
+            glyphGeneration = fontLibrary->generation();
         }
-        const float scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(pixels));
-        int ascent = 0, descent = 0, gap = 0;
-        stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
-        a.ascent = static_cast<float>(ascent) * scale;
-        a.descent = static_cast<float>(descent) * scale;
-        glGenTextures(1, &a.texture);
-        glBindTexture(GL_TEXTURE_2D, a.texture);
+        const auto& pages = fontLibrary->pages();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.width, a.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     coverage.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return &f.atlases.emplace(pixels, a).first->second;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const GlyphPage& page = pages[i];
+            const auto [top, bottom] = fontLibrary->takeDirtyRows(static_cast<int>(i));
+            if (i >= glyphTextures.size()) {
+                GLuint t = 0;
+                glGenTextures(1, &t);
+                glBindTexture(GL_TEXTURE_2D, t);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.size, page.size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                             page.coverage.data());
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glyphTextures.push_back(t);
+            } else if (bottom > top) {
+                glBindTexture(GL_TEXTURE_2D, glyphTextures[i]);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, page.size, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                                page.coverage.data() + static_cast<std::size_t>(top) * page.size);
+            }
+        }
     }
 
     // ---- the user interface ----
@@ -572,58 +539,40 @@ struct GlPresenter::State {
     }
 
     // Lines split at '\n', each aligned inside the rectangle, the block centred in its height; the size is
-    // in design pixels, scaled like the canvas.
-    void drawText(const UiText& text, const ScreenRect& r, float canvasScale) {
+    // in design pixels, scaled like the canvas. The glyphs come from the font library's chain (the text's
+    // font, DejaVu Sans, VL Gothic), one draw per glyph page the text uses.
+    void drawText(const UiText& text, const ScreenRect& r, float canvasScale, bool japanese) {
         if (text.text.empty() || !(text.fontSize * canvasScale > 0)) return;
-        const int pixels =
+        TextStyle style;
+        style.font = text.font;
+        style.pixels =
             std::clamp(static_cast<int>(std::lround(text.fontSize * canvasScale)), 1, kMaxFontPixels);
-        Font* f = font(text.font);
-        if (!f) return;
-        const Atlas* a = atlas(*f, pixels);
-        if (!a) return;
-        std::vector<std::vector<int>> lines(1);
-        for (const char32_t cp : decodeUtf8(text.text)) {
-            if (cp == U'\n')
-                lines.emplace_back();
-            else
-                lines.back().push_back(static_cast<int>(cp));
-        }
-        const float lineHeight = static_cast<float>(pixels) * text.lineSpacing;
-        const float blockHeight =
-            static_cast<float>(lines.size() - 1) * lineHeight + (a->ascent - a->descent);
-        const float top = r.y + r.height * 0.5f + blockHeight * 0.5f; // y up
-        std::vector<UiVertex> v;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            auto glyph = [&](int cp) -> const stbtt_bakedchar* {
-                const int k = cp - kFirstGlyph;
-                return k >= 0 && k < kGlyphCount && f->present[k] ? &a->glyphs[k] : nullptr;
-            };
-            float width = 0;
-            for (const int cp : lines[i])
-                if (const stbtt_bakedchar* g = glyph(cp)) width += g->xadvance;
-            float x = r.x;
-            if (text.alignment == TextAlign::Centre) x = r.x + (r.width - width) * 0.5f;
-            if (text.alignment == TextAlign::Right) x = r.x + r.width - width;
-            const float baseline = top - a->ascent - static_cast<float>(i) * lineHeight;
-            // The baked quads are y down from the baseline; the atlas rows start at its top.
-            float penX = 0, penY = 0;
-            for (const int cp : lines[i]) {
-                if (!glyph(cp)) continue;
-                stbtt_aligned_quad q;
-                stbtt_GetBakedQuad(a->glyphs, a->width, a->height, cp - kFirstGlyph, &penX, &penY, &q, 1);
-                addQuad(v, x + q.x0, baseline - q.y1, x + q.x1, baseline - q.y0, q.s0, q.t1, q.s1, q.t0);
-            }
-        }
+        style.lineSpacing = text.lineSpacing;
+        style.alignment = text.alignment;
+        style.preferJapanese = japanese;
+        const TextLayout layout = fontLibrary->layout(text.text, style, r);
+        if (layout.quads.empty()) return;
+        syncGlyphPages();
         glUniform4f(uUiColor, text.color.r, text.color.g, text.color.b, text.color.a);
-        glBindTexture(GL_TEXTURE_2D, a->texture);
         glUniform1f(uUiAlphaAtlas, 1);
         glUniform1f(uUiFill, -1);
-        drawQuads(v);
+        std::vector<UiVertex> v;
+        for (std::size_t page = 0; page < glyphTextures.size(); ++page) {
+            v.clear();
+            for (const GlyphQuad& q : layout.quads)
+                if (q.page == static_cast<int>(page))
+                    addQuad(v, q.x0, q.y0, q.x1, q.y1, q.s0, q.tBottom, q.s1, q.tTop);
+            if (v.empty()) continue;
+            glBindTexture(GL_TEXTURE_2D, glyphTextures[page]);
+            drawQuads(v);
+        }
     }
 
     // Every enabled canvas on an active object, lower sort order first, its elements in tree order (a
     // canvas inside another is drawn as a canvas of its own).
     void drawInterface(Scene& scene, int width, int height) {
+        fontLibrary->setAssetRoot(assetRoot);
+        const bool japanese = scene.hasRuntime() && scene.runtime().device().languageIsJapanese();
         std::vector<UiCanvas*> canvases;
         for (UiCanvas* c : scene.findAll<UiCanvas>())
             if (c->isLive()) canvases.push_back(c);
@@ -651,7 +600,8 @@ struct GlPresenter::State {
                 if (!rect) continue;
                 const ScreenRect r = rect->screenRect(screen);
                 if (const UiImage* image = n->get<UiImage>(); image && image->enabled()) drawImage(*image, r);
-                if (const UiText* text = n->get<UiText>(); text && text->enabled()) drawText(*text, r, k);
+                if (const UiText* text = n->get<UiText>(); text && text->enabled())
+                    drawText(*text, r, k, japanese);
             }
         }
         glBindVertexArray(0);
@@ -889,6 +839,33 @@ std::unique_ptr<GlPresenter> GlPresenter::create(Log& log) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<const void*>(offsetof(UiVertex, local)));
     glBindVertexArray(0);
+    s->particleProgram = link(kParticleVertex, kParticleFragment, s->desktop, log);
+    if (!s->particleProgram) return nullptr;
+    s->uParticleViewProjection = glGetUniformLocation(s->particleProgram, "u_viewProjection");
+    s->uParticleRight = glGetUniformLocation(s->particleProgram, "u_right");
+    s->uParticleUp = glGetUniformLocation(s->particleProgram, "u_up");
+    {
+        const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1}; // a strip of two triangles
+        glGenVertexArrays(1, &s->particleVao);
+        glBindVertexArray(s->particleVao);
+        glGenBuffers(1, &s->particleCorners);
+        glBindBuffer(GL_ARRAY_BUFFER, s->particleCorners);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glGenBuffers(1, &s->particleInstances);
+        glBindBuffer(GL_ARRAY_BUFFER, s->particleInstances);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(offsetof(ParticleInstance, centre)));
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(offsetof(ParticleInstance, color)));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+    }
+    s->fontLibrary = std::make_unique<FontLibrary>(log);
     s->shadowProgram = link(kShadowVertex, kShadowFragment, s->desktop, log);
     if (!s->shadowProgram) return nullptr;
     s->uShadowModel = glGetUniformLocation(s->shadowProgram, "u_model");
@@ -1009,6 +986,8 @@ void GlPresenter::present(Scene& scene) {
         glDepthMask(GL_FALSE);
         for (const Blended& b : blended)
             draw(*b.drawable, *b.mesh);
+        s.drawParticles(scene, *camera, viewProjection);
+        glUseProgram(s.program);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -15,9 +15,10 @@ class Log;
 // view size that is then stretched onto the window. The sky colour fills what no object covers. A material's
 // main texture shows on meshes with texture coordinates. The user interface (every live canvas) is drawn over
 // that at the window's resolution. Textures come from textures/NAME.png in the asset folder, else from a
-// pattern made by name ("checker", "ground", "camouflage", "track"), else they are white. Texts use DejaVu
-// Sans (or fonts/NAME.ttf in the asset folder, or a DejaVu face of that name), Latin-1, each block of lines
-// centred in its rectangle's height.
+// pattern made by name ("checker", "ground", "camouflage", "track"), else they are white. Particles of live
+// particle effects show as soft round spots facing the camera, after the see-through surfaces, far to near.
+// Texts are laid out by the font library (engine/ui/FontLibrary.h: the text's font, DejaVu Sans, VL Gothic
+// for what the first lacks), each block of lines centred in its rectangle's height.
 //
 // Every call, including the destructor, needs the context it was made with to be current.
 class GlPresenter : public Presenter {

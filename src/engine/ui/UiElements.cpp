@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/TextAsset.h"
 #include "engine/ui/UiAnimator.h"
 
 #include <algorithm>
@@ -44,6 +45,14 @@ ScreenRect UiRect::screenRect(const Vec2& screen) const {
     const Vec2 anchorPoint{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
     const Vec2 pivotAt = anchorPoint + position * k;
     return {pivotAt.x - w.x * pivot.x, pivotAt.y - w.y * pivot.y, w.x, w.y};
+}
+
+void UiText::onCreate() {
+    if (textAsset.empty()) return;
+    std::string context = node().path();
+    context += ": UiText: field 'textAsset'";
+    if (std::optional<std::string> loaded = readTextAsset(runtime().assets(), textAsset, context))
+        text = std::move(*loaded);
 }
 
 void invoke(const std::vector<UiCall>& calls, Component& sender) {

@@ -96,6 +96,11 @@ public:
     TextAlign alignment = TextAlign::Centre;
     Color color{};
     std::string font; // empty: the default font
+    // A text asset (text/NAME.txt in the asset folder, UTF-8) whose contents replace `text` when the element
+    // is created; empty: none. A bad name or a file that cannot be read is an error and `text` stays.
+    std::string textAsset;
+
+    void onCreate() override;
 
     static void describe(ClassBuilder<UiText>& c) {
         c.field("text", &UiText::text);
@@ -104,6 +109,7 @@ public:
         c.field("alignment", &UiText::alignment);
         c.field("color", &UiText::color);
         c.field("font", &UiText::font);
+        c.field("textAsset", &UiText::textAsset);
     }
 };
 

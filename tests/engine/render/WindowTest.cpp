@@ -7,8 +7,10 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/render/Image.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/ScreenshotButton.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/Register_Game_Components.h"
 
@@ -195,6 +197,67 @@ TEST_F(WindowDrawing, MainLightCastsShadowsOfCastingDrawables) {
     }
 }
 
+// Particles: soft round spots facing the camera in their colours, blended over the scene far to near,
+// hidden behind what stands in front of them, not drawn while their effect is off.
+TEST_F(WindowDrawing, ParticlesShowAsSoftSpotsBlendedFarToNearBehindSolids) {
+    Camera& cam = camera("Eye", {0, 0, -10});
+    // One still particle per effect, living far longer than the test, at the effect's place.
+    auto effect = [&](const std::string& name, Vec3 at, Color color, float size) {
+        Node& n = scene.createNode(name);
+        n.transform().setPosition(at);
+        auto* e = static_cast<ParticleEffect*>(n.add(ParticleEffect::staticClass(), false));
+        e->burst = 1;
+        e->rateOverTime = 0;
+        e->startSpeed = 0;
+        e->startLifetime = 1000;
+        e->startSize = size;
+        e->startColor = color;
+        scene.createPending();
+        return e;
+    };
+    const float aspect = static_cast<float>(window->pixelWidth()) / static_cast<float>(window->pixelHeight());
+    const Rgb sky{byte(kSkyColor.r), byte(kSkyColor.g), byte(kSkyColor.b)};
+    ParticleEffect* flash = effect("Flash", {-2, 0, 0}, {1, 0.9f, 0.2f, 1}, 2);
+    const Vec3 centre = cam.worldToViewport({-2, 0, 0}, aspect);
+    const float radius = 1.0f / cam.viewHeightAt(10); // one metre, in viewport heights
+    Image picture = draw();
+    expectNear(pixel(picture, centre.x, centre.y), {255, byte(0.9f), byte(0.2f)}, 6);
+    // Softer towards the rim: halfway out, (1 - 0.25)² of the colour over the sky.
+    const Rgb half = pixel(picture, centre.x, centre.y + radius * 0.5f);
+    expectNear(half,
+               {byte(0.5625f + 0.4375f * kSkyColor.r), byte(0.5625f * 0.9f + 0.4375f * kSkyColor.g),
+                byte(0.5625f * 0.2f + 0.4375f * kSkyColor.b)},
+               8);
+    expectNear(pixel(picture, centre.x, centre.y + radius * 1.1f), sky, 2); // round: nothing past the rim
+    expectNear(pixel(picture, centre.x + radius * 0.8f / aspect, centre.y + radius * 0.8f), sky, 2);
+
+    // Half alpha lets half the sky through.
+    flash->setEnabled(false);
+    ParticleEffect* veil = effect("Veil", {-2, 0, 0}, {1, 0, 0, 0.5f}, 2);
+    expectNear(pixel(draw(), centre.x, centre.y),
+               {byte(0.5f + 0.5f * kSkyColor.r), byte(0.5f * kSkyColor.g), byte(0.5f * kSkyColor.b)}, 6);
+    veil->setEnabled(false); // an effect that is off draws nothing
+    expectNear(pixel(draw(), centre.x, centre.y), sky, 2);
+
+    // On one line of sight, a near red spot made first and a far green one made later: the near one is
+    // blended last, over the far one (0.8 red over 0.2 of the green over the sky).
+    effect("Near", {1.6f, 0, -2}, {1, 0, 0, 0.8f}, 1.5f);
+    effect("Far", {2.4f, 0, 2}, {0, 1, 0, 0.8f}, 3);
+    const Vec3 right = cam.worldToViewport({1.6f, 0, -2}, aspect);
+    Rgb overlap = pixel(draw(), right.x, right.y);
+    expectNear(overlap,
+               {byte(0.8f + 0.2f * 0.2f * kSkyColor.r), byte(0.2f * (0.8f + 0.2f * kSkyColor.g)),
+                byte(0.2f * 0.2f * kSkyColor.b)},
+               8);
+
+    // A box between the camera and the spots hides them; the spots do not draw over it.
+    Drawable& wall = box("Wall", {2, 0, -5}, {3, 3, 0.2f});
+    wall.materials = {std::make_shared<Material>()};
+    wall.materials[0]->color = {0.1f, 0.1f, 0.6f, 1};
+    overlap = pixel(draw(), right.x, right.y);
+    expectNear(overlap, {byte(0.1f * 0.35f), byte(0.1f * 0.35f), byte(0.6f * 0.35f)}, 4);
+}
+
 // ---- the user interface over the scene ----------------------------------------------------------------
 
 bool isSky(const std::uint8_t* p) {
@@ -362,8 +425,8 @@ TEST_F(InterfaceDrawing, TextAlignsBreaksLinesAndScalesWithTheCanvas) {
     EXPECT_NEAR(scaled.maxX - scaled.minX, width, 2);
 }
 
-// Latin-1 beyond ASCII comes through UTF-8 ("É" inks above the cap height of "E"); characters the font
-// atlas does not hold draw nothing and take no room.
+// Latin-1 beyond ASCII comes through UTF-8 ("É" inks above the cap height of "E"); characters no font
+// holds (U+E000, private use) draw nothing and take no room.
 TEST_F(InterfaceDrawing, TextDecodesUtf8AndSkipsMissingGlyphs) {
     const ScreenRect r{20, 20, 280, 140};
     UiText& t = text("Label", r, "E");
@@ -373,13 +436,35 @@ TEST_F(InterfaceDrawing, TextDecodesUtf8AndSkipsMissingGlyphs) {
     const Ink accented = inkIn(draw(), r);
     EXPECT_GT(accented.maxY, plain.maxY + 2);
     EXPECT_NEAR(accented.maxX - accented.minX, plain.maxX - plain.minX, 1);
-    t.text = "\xE2\x98\x83"
-             "E"; // a snowman, then E
+    t.text = "\xEE\x80\x80"
+             "E"; // U+E000, then E
     const Ink missing = inkIn(draw(), r);
     EXPECT_EQ(missing.count, plain.count);
     EXPECT_EQ(missing.minX, plain.minX);
-    t.text = "\xE2\x98\x83";
+    t.text = "\xEE\x80\x80";
     EXPECT_EQ(inkIn(draw(), r).count, 0);
+}
+
+// Japanese letters, which DejaVu Sans lacks, are drawn from VL Gothic beside DejaVu's Latin letters, at the
+// same size; without the Japanese font (fonts-vlgothic) the case is skipped.
+TEST_F(InterfaceDrawing, JapaneseLettersDrawFromTheJapaneseFont) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FontFiles{}.japaneseFont, ec))
+        GTEST_SKIP() << "no " << FontFiles{}.japaneseFont;
+    const ScreenRect r{20, 20, 280, 140};
+    UiText& t = text("Label", r, "E");
+    t.alignment = TextAlign::Left;
+    const Ink latin = inkIn(draw(), r);
+    t.text = "\xE6\x88\xA6\xE8\xBB\x8A"; // 戦車
+    const Ink japanese = inkIn(draw(), r);
+    EXPECT_GT(japanese.count, 2 * latin.count);
+    EXPECT_GT(japanese.maxX - japanese.minX, 30); // two letters of about 19 pixels
+    EXPECT_LT(japanese.maxY - japanese.minY, 26);
+    t.text = "E\xE6\x88\xA6\xE8\xBB\x8A";
+    const Ink mixed = inkIn(draw(), r);
+    EXPECT_EQ(mixed.minX, latin.minX);
+    EXPECT_NEAR(mixed.count, latin.count + japanese.count, 8);
+    EXPECT_EQ(rt.log().warningCount(), 0);
 }
 
 // A radial fill shows its share of a full turn clockwise from the top: a quarter is the top-right quarter.
