@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetNames.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/MeshRecipe.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
 #include "engine/scene/Mesh.h"
@@ -118,6 +119,23 @@ std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_
     }
     auto mesh = std::make_shared<Mesh>();
     mesh->name = std::string(name);
+    if (doc->contains("heightfield")) {
+        // A terrain described by its shape; the grid, normals and texture coordinates are made here.
+        std::string problem;
+        std::vector<std::string> warnings;
+        Heightfield field;
+        if (doc->contains("vertices") || doc->contains("indices")) {
+            problem = "give either 'heightfield' or 'vertices' and 'indices', not both.";
+        } else if (readHeightfield((*doc)["heightfield"], field, problem, warnings)) {
+            for (const std::string& w : warnings)
+                log_.warning(where(context) + file.string() + ": " + w);
+            field.build(*mesh);
+            meshes_.emplace(std::string(name), mesh);
+            return mesh;
+        }
+        log_.error(where(context) + file.string() + ": " + problem + " The mesh is not made.");
+        return nullptr;
+    }
     auto readList = [&](const char* key, std::size_t n, auto push) {
         if (!doc->contains(key)) return true;
         const Json& list = (*doc)[key];

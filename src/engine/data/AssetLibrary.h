@@ -24,9 +24,10 @@ class Texture;
 //   scenes/list.json         {"scenes": ["00_Loading", "01_Menu", ...]}   the build order
 //   scenes/NAME.json         a scene
 //   templates/NAME.json      an object template (one top object)
-//   meshes/NAME.json         {"vertices": [[x,y,z],...], "normals": [...], "uv": [[u,v],...], "indices":
-//   [...]} materials/NAME.json      {"color": [r,g,b,a], "texture": "NAME"} textures/, sounds/       image
-//   and sound files, loaded by the presentation layer
+//   meshes/NAME.json         {"vertices": [[x,y,z],...], "normals": [...], "uv": [[u,v],...],
+//                             "indices": [...]}, or {"heightfield": {...}} for terrain (MeshRecipe.h)
+//   materials/NAME.json      {"color": [r,g,b,a], "texture": "NAME"}
+//   textures/, sounds/       image and sound files, loaded by the presentation layer
 //
 // Names are checked (isValidAssetName) before they become paths.
 class AssetLibrary {
