@@ -172,6 +172,8 @@ constexpr int kMaxFontPixels = 160;
 
 // Pixels along each side of the shadow map.
 constexpr int kShadowMapSize = 2048;
+// How far from the viewing camera shadows reach, in metres.
+constexpr float kShadowDistance = 90;
 
 // Share of the material colour that shows without direct light.
 constexpr float kAmbient = 0.35f;
@@ -735,12 +737,17 @@ struct GlPresenter::State {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    // Draws the depth of every shadow-casting drawable as the light sees it, over a box that holds every
-    // drawable, and gives the matrix from world space to the map. False when there is nothing to draw.
-    bool drawShadowMap(const Light& light, const std::vector<Drawable*>& drawables, Mat4& worldToShadow) {
+    // Draws the depth of the shadow-casting drawables as the light sees it and gives the matrix from world
+    // space to the map. The map covers what `viewer` sees up to kShadowDistance (on a large level, a box
+    // around everything would spread its texels over hundreds of metres), snapped to whole texels so that
+    // shadows do not shimmer as the view moves; casters between the light and that box are kept. Without a
+    // viewer it covers every drawable. False when there is nothing to draw.
+    bool drawShadowMap(const Light& light, const Camera* viewer, float aspect,
+                       const std::vector<Drawable*>& drawables, Mat4& worldToShadow) {
         struct Caster {
             const Drawable* drawable;
             std::shared_ptr<Mesh> mesh;
+            Aabb seen; // in the light's view space
         };
         std::vector<Caster> casters;
         Vec3 lo{kInfinity, kInfinity, kInfinity}, hi{-kInfinity, -kInfinity, -kInfinity};
@@ -753,9 +760,45 @@ struct GlPresenter::State {
             const Aabb seen = transformBounds(world, lightView);
             lo = min(lo, seen.min());
             hi = max(hi, seen.max());
-            if (d->castShadows) casters.push_back({d, holder->mesh});
+            if (d->castShadows) casters.push_back({d, holder->mesh, seen});
         }
         if (casters.empty()) return false;
+
+        if (viewer) {
+            // The corners of the viewer's frustum from its near plane to the shadow distance, as the
+            // light sees them, bound the map across; depth keeps the whole scene's range.
+            const Transform& t = viewer->transform();
+            const float tanHalf = std::tan(viewer->fieldOfView * 0.5f * kDeg2Rad);
+            const float farEnd = std::min(viewer->farPlane, kShadowDistance);
+            Vec3 vlo{kInfinity, kInfinity, kInfinity}, vhi{-kInfinity, -kInfinity, -kInfinity};
+            for (const float d : {viewer->nearPlane, farEnd}) {
+                const float hh = d * tanHalf, hw = hh * aspect;
+                for (const float sx : {-1.0f, 1.0f})
+                    for (const float sy : {-1.0f, 1.0f}) {
+                        const Vec3 corner =
+                            t.position() + t.forward() * d + t.right() * (sx * hw) + t.up() * (sy * hh);
+                        const Vec3 p = lightView.transformPoint(corner);
+                        vlo = min(vlo, p);
+                        vhi = max(vhi, p);
+                    }
+            }
+            // A square of whole texels, so the map's grid stays put in the world while the view turns.
+            const float side = std::max(vhi.x - vlo.x, vhi.y - vlo.y) + 1.0f;
+            const float texel = side / static_cast<float>(kShadowMapSize);
+            const float cx = std::floor((vlo.x + vhi.x) * 0.5f / texel) * texel;
+            const float cy = std::floor((vlo.y + vhi.y) * 0.5f / texel) * texel;
+            lo = {std::max(lo.x, cx - side * 0.5f), std::max(lo.y, cy - side * 0.5f), lo.z};
+            hi = {std::min(hi.x, cx + side * 0.5f), std::min(hi.y, cy + side * 0.5f), std::min(hi.z, vhi.z)};
+            if (lo.x >= hi.x || lo.y >= hi.y) return false;
+            std::erase_if(casters, [&](const Caster& c) {
+                return c.seen.max().x < lo.x || c.seen.min().x > hi.x || c.seen.max().y < lo.y ||
+                       c.seen.min().y > hi.y || c.seen.min().z > hi.z;
+            });
+            if (casters.empty()) return false;
+            lo.z = kInfinity; // depth from the nearest caster kept: the depth bias is a share of this range
+            for (const Caster& c : casters)
+                lo.z = std::min(lo.z, c.seen.min().z);
+        }
         const Vec3 margin{0.5f, 0.5f, 1.0f};
         const Mat4 lightViewProjection = orthographic(lo - margin, hi + margin) * lightView;
         worldToShadow = clipToTexture() * lightViewProjection;
@@ -897,7 +940,7 @@ void GlPresenter::present(Scene& scene) {
 
     Mat4 worldToShadow = Mat4::identity();
     const bool shadows = light && light->castShadows && s.shadowFramebuffer &&
-                         s.drawShadowMap(*light, drawables, worldToShadow);
+                         s.drawShadowMap(*light, findMainCamera(scene), viewAspect(), drawables, worldToShadow);
 
     s.ensureTarget(sceneWidth(), sceneHeight());
     glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
