@@ -73,7 +73,8 @@ TEST(HeadlessRunner, RunsTheSampleSceneAndWritesItsReport) {
 }
 
 TEST(HeadlessRunner, ATapOnTheMenuOpensTheBattleThroughTheLoadingScene) {
-    // Loading scene -> menu (first frame) -> a tap on its first button -> a second of fade -> the battle.
+    // Loading scene -> menu (first frame) -> a tap on its first button, the training battle -> a second of
+    // fade -> the battle.
     const auto script = std::filesystem::temp_directory_path() / "oakrun_runner_menu.jsonl";
     std::ofstream(script) << R"({"t": 1.5, "finger": 1, "phase": "down", "x": 640, "y": 400})"
                           << "\n"
@@ -81,7 +82,7 @@ TEST(HeadlessRunner, ATapOnTheMenuOpensTheBattleThroughTheLoadingScene) {
                           << "\n";
     const RunResult r = run("--headless --scene 00_Loading --seconds 4 --input-script " + script.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("scene Test_Ground:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("scene 02_Training:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" 0 warnings, 0 errors"), std::string::npos) << r.output;
 }
 
