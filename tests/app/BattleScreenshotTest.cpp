@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stb_image.h>
@@ -11,6 +12,10 @@
 #include <sys/wait.h>
 
 namespace {
+
+bool differs(std::array<int, 3> a, std::array<int, 3> b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+}
 
 struct Picture {
     int width = 0, height = 0;
@@ -43,9 +48,6 @@ TEST(Battle_Screenshot, ShowsTheTankTheSkyAndTheControlsWhereTheLayoutSays) {
     ASSERT_EQ(pic.width, 1280);
     ASSERT_EQ(pic.height, 720);
 
-    auto differs = [](std::array<int, 3> a, std::array<int, 3> b) {
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
-    };
     const auto sky = pic.at(640, 5);
     const auto ground = pic.at(640, 700);
     EXPECT_GT(sky[2], sky[0]) << "blue sky at the top";
@@ -62,6 +64,48 @@ TEST(Battle_Screenshot, ShowsTheTankTheSkyAndTheControlsWhereTheLayoutSays) {
         for (int x = 520; x < 800; x += 2)
             if (differs(pic.at(x, y), ground) && differs(pic.at(x, y), sky)) ++tankPixels;
     EXPECT_GT(tankPixels, 200);
+}
+
+// The game as a player starts it: loading scene, menu, a tap on the training button, the fade, and then
+// the first view of the training battle: the tank from behind, on the ground, with the controls on screen.
+TEST(Battle_Screenshot, TheMenuOpensTheTrainingBattleSeenFromBehindTheTank) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto file = dir / "oakrun_training_screenshot.png";
+    const auto script = dir / "oakrun_training_tap.jsonl";
+    std::filesystem::remove(file);
+    std::ofstream(script) << R"({"t": 1.0, "finger": 1, "phase": "down", "x": 640, "y": 400})"
+                          << "\n"
+                          << R"({"t": 1.1, "finger": 1, "phase": "up", "x": 640, "y": 400})"
+                          << "\n";
+    const std::string command = "OAKRUN_AUDIO=null ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(OAKRUN_BINARY) + " --config-dir " +
+                                (dir / "oakrun_training_store").string() + " --input-script " +
+                                script.string() + " --seconds 6 --screenshot " + file.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "no window could be opened here (exit status " << status << ")";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    Picture pic;
+    int channels = 0;
+    pic.pixels.reset(stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3));
+    ASSERT_NE(pic.pixels, nullptr);
+    ASSERT_EQ(pic.width, 1280);
+    ASSERT_EQ(pic.height, 720);
+    const auto sky = pic.at(640, 5);
+    const auto ground = pic.at(640, 700);
+    EXPECT_GT(sky[2], sky[0]) << "blue sky at the top";
+    EXPECT_GT(ground[1], ground[2]) << "green ground at the bottom, not the menu";
+    EXPECT_TRUE(differs(pic.at(170, 720 - 170), ground)) << "the drive stick";
+    EXPECT_TRUE(differs(pic.at(1110, 720 - 170), ground)) << "the turn stick";
+    // From behind and above, the hull fills the lower middle of the picture, left and right alike.
+    int left = 0, right = 0;
+    for (int y = 380; y < 600; y += 2)
+        for (int x = 500; x < 780; x += 2)
+            if (differs(pic.at(x, y), ground) && differs(pic.at(x, y), sky)) ++(x < 640 ? left : right);
+    std::printf("tank pixels sampled: %d left of the middle, %d right\n", left, right);
+    EXPECT_GT(left + right, 2000) << "the tank in the lower middle";
+    EXPECT_LT(std::abs(left - right), (left + right) / 4) << "seen straight from behind";
 }
 
 } // namespace
