@@ -1,5 +1,5 @@
-// The battle scene in a real window (SDL's offscreen driver where there is no display): the picture is
-// not blank, and the on-screen controls are where the layout puts them.
+// The game in a real window (SDL's offscreen driver where there is no display): the pictures are not
+// blank, the on-screen controls are where the layout puts them, and the menu leads into a battle.
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,26 +27,33 @@ struct Picture {
     }
 };
 
-TEST(Battle_Screenshot, ShowsTheTankTheSkyAndTheControlsWhereTheLayoutSays) {
-    const auto file = std::filesystem::temp_directory_path() / "oakrun_battle_screenshot.png";
-    const auto store = std::filesystem::temp_directory_path() / "oakrun_battle_store";
+// Runs the game in a window with `args` and loads the picture it saved into `pic`; false when no window
+// could be opened here (the caller skips). The GL driver unloads modules whose allocations a leak check
+// would then report as ours; the window tests check leaks in-process, so the game's own run does without it.
+bool shoot(const std::string& name, const std::string& args, Picture& pic) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto file = dir / ("oakrun_" + name + ".png");
     std::filesystem::remove(file);
-    // The GL driver unloads modules whose allocations a leak check would then report as ours; the window
-    // tests check leaks in-process, so the game's own run here does without it.
     const std::string command = "OAKRUN_AUDIO=null ASAN_OPTIONS=detect_leaks=0 " +
-                                std::string(OAKRUN_BINARY) + " --config-dir " + store.string() +
-                                " --scene Test_Ground --seconds 1.5 --screenshot " + file.string() + " 2>&1";
+                                std::string(OAKRUN_BINARY) + " --config-dir " +
+                                (dir / ("oakrun_" + name + "_store")).string() + " " + args +
+                                " --screenshot " + file.string() + " 2>&1";
     const int status = std::system(command.c_str());
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "no window could be opened here (exit status " << status << ")";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    Picture pic;
+    if (!std::filesystem::exists(file)) return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
     int channels = 0;
     pic.pixels.reset(stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3));
-    ASSERT_NE(pic.pixels, nullptr);
-    ASSERT_EQ(pic.width, 1280);
-    ASSERT_EQ(pic.height, 720);
+    EXPECT_NE(pic.pixels, nullptr);
+    EXPECT_EQ(pic.width, 1280);
+    EXPECT_EQ(pic.height, 720);
+    return pic.pixels && pic.width == 1280 && pic.height == 720;
+}
+
+TEST(Battle_Screenshot, ShowsTheTankTheSkyAndTheControlsWhereTheLayoutSays) {
+    Picture pic;
+    if (!shoot("battle_screenshot", "--scene Test_Ground --seconds 1.5", pic))
+        GTEST_SKIP() << "no window could be opened here";
+    if (HasFailure()) return;
 
     const auto sky = pic.at(640, 5);
     const auto ground = pic.at(640, 700);
@@ -69,29 +76,15 @@ TEST(Battle_Screenshot, ShowsTheTankTheSkyAndTheControlsWhereTheLayoutSays) {
 // The game as a player starts it: loading scene, menu, a tap on the training button, the fade, and then
 // the first view of the training battle: the tank from behind, on the ground, with the controls on screen.
 TEST(Battle_Screenshot, TheMenuOpensTheTrainingBattleSeenFromBehindTheTank) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto file = dir / "oakrun_training_screenshot.png";
-    const auto script = dir / "oakrun_training_tap.jsonl";
-    std::filesystem::remove(file);
+    const auto script = std::filesystem::temp_directory_path() / "oakrun_training_tap.jsonl";
     std::ofstream(script) << R"({"t": 1.0, "finger": 1, "phase": "down", "x": 640, "y": 400})"
                           << "\n"
                           << R"({"t": 1.1, "finger": 1, "phase": "up", "x": 640, "y": 400})"
                           << "\n";
-    const std::string command = "OAKRUN_AUDIO=null ASAN_OPTIONS=detect_leaks=0 " +
-                                std::string(OAKRUN_BINARY) + " --config-dir " +
-                                (dir / "oakrun_training_store").string() + " --input-script " +
-                                script.string() + " --seconds 6 --screenshot " + file.string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "no window could be opened here (exit status " << status << ")";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
     Picture pic;
-    int channels = 0;
-    pic.pixels.reset(stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3));
-    ASSERT_NE(pic.pixels, nullptr);
-    ASSERT_EQ(pic.width, 1280);
-    ASSERT_EQ(pic.height, 720);
+    if (!shoot("training_screenshot", "--input-script " + script.string() + " --seconds 6", pic))
+        GTEST_SKIP() << "no window could be opened here";
+    if (HasFailure()) return;
     const auto sky = pic.at(640, 5);
     const auto ground = pic.at(640, 700);
     EXPECT_GT(sky[2], sky[0]) << "blue sky at the top";
