@@ -103,6 +103,14 @@ void UiButton::onPointerUp(const PointerEvent& event) {
     if (interactable && isOver(*this, event.position)) invoke(onClick, *this);
 }
 
+void UiToggle::onCreate() {
+    showState();
+}
+
+void UiToggle::showState() {
+    if (Node* g = graphic.get()) g->setActive(isOn_);
+}
+
 void UiToggle::setIsOn(bool on) {
     if (on == isOn_) return;
     UiToggleGroup* g = group.get();
@@ -114,10 +122,12 @@ void UiToggle::setIsOn(bool on) {
         if (!anotherOn) return;
     }
     isOn_ = on;
+    showState();
     if (on && g)
         for (UiToggle* t : scene().findAll<UiToggle>(true))
             if (t != this && t->group.get() == g && t->isOn_) {
                 t->isOn_ = false;
+                t->showState();
                 invoke(t->onValueChanged, *t);
             }
     invoke(onValueChanged, *this);

@@ -166,17 +166,20 @@ class UiToggleGroup;
 
 // An on/off switch. Its value-changed operations run whenever the value changes, by a tap or by code, and
 // get the toggle itself as the "sender" argument. Toggles of one group are exclusive; a group may allow all
-// of them to be off.
+// of them to be off. The `graphic` object (a check mark, a highlight) is active exactly while the toggle is
+// on.
 class UiToggle : public Component {
     OAKRUN_COMPONENT(UiToggle, Component)
 public:
     bool interactable = true;
     Handle<UiToggleGroup> group;
+    Handle<Node> graphic;
     std::vector<UiCall> onValueChanged;
 
     bool isOn() const { return isOn_; }
     void setIsOn(bool on);
 
+    void onCreate() override;
     void onPointerDown(const PointerEvent& event) override;
     void onPointerUp(const PointerEvent& event) override;
 
@@ -184,10 +187,13 @@ public:
         c.field("isOn", &UiToggle::isOn_);
         c.field("interactable", &UiToggle::interactable);
         c.field("group", &UiToggle::group);
+        c.field("graphic", &UiToggle::graphic);
         c.field("onValueChanged", &UiToggle::onValueChanged);
     }
 
 private:
+    void showState();
+
     bool isOn_ = false;
     int pressing_ = -1;
 };

@@ -165,9 +165,11 @@ TEST_F(Canvas, TogglesOfAGroupAreExclusiveAndTellEveryChange) {
         Node& n = element("T" + std::to_string(i), {100.0f + 100 * i, 100}, {80, 80}, &row);
         auto* t = n.add<UiToggle>();
         t->group = group;
+        t->graphic = &scene->createNode("Mark", &n);
         t->onValueChanged = {call("Toggled", UiCall::Arg::Sender)};
         toggles.push_back(t);
     }
+    auto marked = [&](int i) { return toggles[static_cast<std::size_t>(i)]->graphic->activeSelf(); };
     toggles[0]->setIsOn(true); // by code: still told
     rt.input().fingerDown(1, {300, 100});
     frame();
@@ -176,12 +178,15 @@ TEST_F(Canvas, TogglesOfAGroupAreExclusiveAndTellEveryChange) {
     EXPECT_TRUE(toggles[2]->isOn());
     EXPECT_FALSE(toggles[0]->isOn());
     EXPECT_EQ(probe->heard, (std::vector<std::string>{"T0 on", "T0 off", "T2 on"}));
+    EXPECT_TRUE(marked(2));
+    EXPECT_FALSE(marked(0)) << "the mark goes with the value, also when the group turns a toggle off";
 
     toggles[2]->setIsOn(false); // the last one on in a group that needs one
     EXPECT_TRUE(toggles[2]->isOn());
     group->allowAllOff = true;
     toggles[2]->setIsOn(false);
     EXPECT_FALSE(toggles[2]->isOn());
+    EXPECT_FALSE(marked(2));
 
     toggles[1]->interactable = false;
     rt.input().fingerDown(2, {200, 100});

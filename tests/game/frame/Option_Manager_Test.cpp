@@ -1,11 +1,14 @@
 // The options screen: rows of choices, switches, and their effect on the picture, the frame rate and sound.
 
+#include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UiElements.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
 #include "game/frame/Option_Manager_CS.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +136,69 @@ TEST_F(Options_Screen, OpeningPausesTheBattleAndClosingResumesIt) {
     EXPECT_FALSE(Game_Controller_CS::Is_Paused);
     EXPECT_FLOAT_EQ(rt.clock().timeScale(), 1);
     EXPECT_FALSE(m->optionObject->activeSelf());
+}
+
+// The screen as the menu and the battles place it from its template: the Options button opens it over
+// everything, the Licence button swaps the panel for the notice, and closing gives the scene back.
+TEST(Options_Screen_Template, OpensShowsTheLicenceAndClosesInTheMenuAndInABattle) {
+    const auto store = std::filesystem::temp_directory_path() / "oakrun_options_screen_store";
+    for (const char* sceneName : {"01_Menu", "Test_Ground"}) {
+        SCOPED_TRACE(sceneName);
+        General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
+        Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR, 0, store}, &Builder::Register_All_Components);
+        rt.log().setCapture(true);
+        rt.log().setPrinting(false);
+        Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+        Builder::Install(rt.assets());
+        ASSERT_TRUE(rt.loadScene(sceneName));
+        rt.frame(1.0f / 60);
+        // A tap at design pixels (x, y) from the bottom left; headless screens are the design size.
+        int finger = 0;
+        auto tap = [&](float x, float y) {
+            ++finger;
+            rt.input().fingerDown(finger, {x, y});
+            rt.frame(1.0f / 60);
+            rt.input().fingerUp(finger, {x, y});
+            rt.frame(1.0f / 60);
+        };
+        const auto managers = rt.scene()->findAll<Option_Manager_CS>(true);
+        ASSERT_EQ(managers.size(), 1u);
+        Option_Manager_CS* m = managers[0];
+        ASSERT_TRUE(m->licenseObject);
+        ASSERT_EQ(m->disabledCanvases.size(), 1u);
+        Engine::UiCanvas* screen = m->node().get<Engine::UiCanvas>();
+        Engine::UiCanvas* bar = m->disabledCanvases[0].get();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(screen->enabled());
+
+        tap(260, 680); // Options
+        EXPECT_TRUE(screen->enabled());
+        EXPECT_FALSE(bar->enabled());
+        EXPECT_TRUE(Game_Controller_CS::Is_Paused);
+        EXPECT_TRUE(m->optionObject->activeSelf());
+        EXPECT_FALSE(m->licenseObject->activeSelf());
+
+        tap(530, 130); // Licence
+        EXPECT_FALSE(m->optionObject->activeSelf());
+        ASSERT_TRUE(m->licenseObject->activeSelf());
+        const auto texts = m->licenseObject->findAllInChildren<Engine::UiText>(true);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(texts[0]->text.find("Bullet Physics"), std::string::npos)
+            << "the notice comes from its text file";
+
+        tap(640, 90); // the notice's Close
+        EXPECT_TRUE(m->optionObject->activeSelf());
+        EXPECT_FALSE(m->licenseObject->activeSelf());
+
+        tap(750, 130); // the screen's Close
+        EXPECT_FALSE(screen->enabled());
+        EXPECT_TRUE(bar->enabled());
+        EXPECT_FALSE(Game_Controller_CS::Is_Paused);
+        EXPECT_EQ(rt.log().warningCount(), 0);
+        EXPECT_EQ(rt.log().errorCount(), 0);
+    }
+    std::filesystem::remove_all(store);
+    General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The saved option record: the stored text, when it is written, and broken texts at start-up.
 
+#include "builder/Tank_Builder.h"
 #include "engine/scene/Runtime.h"
 #include "game/frame/Data_Save_Manager_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
-#include "game/frame/Register_Game_Components.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +36,7 @@ protected:
     }
     std::unique_ptr<Engine::Runtime> runtime() {
         auto rt = std::make_unique<Engine::Runtime>(Engine::RuntimeSettings{OAKRUN_TEST_ASSET_DIR, 0, folder},
-                                                    &Oakrun::Register_Game_Components);
+                                                    &Oakrun::Builder::Register_All_Components);
         rt->log().setCapture(true);
         rt->log().setPrinting(false);
         return rt;
