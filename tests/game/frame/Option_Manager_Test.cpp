@@ -194,6 +194,11 @@ TEST(Options_Screen_Template, OpensShowsTheLicenceAndClosesInTheMenuAndInABattle
         EXPECT_FALSE(screen->enabled());
         EXPECT_TRUE(bar->enabled());
         EXPECT_FALSE(Game_Controller_CS::Is_Paused);
+        if (std::string(sceneName) != "01_Menu") {
+            tap(90, 680);  // Menu: the return dialog covers the Options button
+            tap(260, 680); // so this tap opens nothing
+            EXPECT_FALSE(screen->enabled());
+        }
         EXPECT_EQ(rt.log().warningCount(), 0);
         EXPECT_EQ(rt.log().errorCount(), 0);
     }
