@@ -44,10 +44,8 @@ struct Extent {
     bool empty() const { return !(min.x <= max.x && min.y <= max.y && min.z <= max.z); }
     void add(const Vec3& center, const Vec3& size) {
         const Vec3 h = size * 0.5f;
-        min = {std::min(min.x, center.x - h.x), std::min(min.y, center.y - h.y),
-               std::min(min.z, center.z - h.z)};
-        max = {std::max(max.x, center.x + h.x), std::max(max.y, center.y + h.y),
-               std::max(max.z, center.z + h.z)};
+        min = Engine::min(min, center - h);
+        max = Engine::max(max, center + h);
     }
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 size() const { return max - min; }

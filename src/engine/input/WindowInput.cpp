@@ -24,7 +24,8 @@ Vec2 WindowInput::pixelsFromWindow(const Vec2& w) const {
 // The smallest number from 1 up that no finger on the screen has, as phones number their touches.
 int WindowInput::freeFingerNumber() const {
     for (int n = 1;; ++n) {
-        const bool used = std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; });
+        const bool used =
+            std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; });
         if (!used) return n;
     }
 }
@@ -110,12 +111,12 @@ void WindowInput::poll() {
         return;
     }
     if (++pinchFrames_ < 4) return;
-    const Touch* a = nullptr;
-    for (const Touch& t : touches())
-        if (t.fingerId == kPinchFingerA) a = &t;
-    fingerUp(kPinchFingerA, a ? a->position : Vec2{});
-    for (const Touch& t : touches())
-        if (t.fingerId == kPinchFingerB) fingerUp(kPinchFingerB, t.position);
+    for (const int finger : {kPinchFingerA, kPinchFingerB}) {
+        Vec2 at{};
+        for (const Touch& t : touches())
+            if (t.fingerId == finger) at = t.position;
+        fingerUp(finger, at);
+    }
     pinchFrames_ = 0;
 }
 

@@ -96,6 +96,17 @@ private:
     std::vector<std::shared_ptr<Component>> components_;
 };
 
+// The object a transform belongs to, or null for no transform.
+inline Node* nodeOf(Transform* transform) {
+    return transform ? &transform->node() : nullptr;
+}
+
+// The transform of the object a handle names, or null once the object is gone.
+inline Transform* transformOf(const Handle<Node>& node) {
+    Node* n = node.get();
+    return n ? &n->transform() : nullptr;
+}
+
 // ---- templates --------------------------------------------------------------------------------------
 
 template <class T> T* Node::get() const {

@@ -24,8 +24,7 @@ constexpr float kSpeed = 30; // units per second
 
 void Camera_Avoid_Obstacle_CS::onBegin() {
     thisTransform = &node();
-    Engine::Transform* parent = transform().parent();
-    pivotTransform = parent ? &parent->node() : nullptr;
+    pivotTransform = node().parent();
     thisCamera = node().get<Engine::Camera>();
     currentLocalPos = transform().localPosition();
     currentDist = targetDist = initialDist = currentLocalPos.x;

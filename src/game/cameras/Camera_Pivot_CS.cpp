@@ -32,8 +32,7 @@ Engine::SoundListener* Camera_Pivot_CS::Listener() {
 }
 
 Engine::Transform* Camera_Pivot_CS::Target() const {
-    Engine::Node* n = targetTransform.get();
-    return n ? &n->transform() : nullptr;
+    return Engine::transformOf(targetTransform);
 }
 
 void Camera_Pivot_CS::Reset_View() {
@@ -42,7 +41,7 @@ void Camera_Pivot_CS::Reset_View() {
 }
 
 void Camera_Pivot_CS::Set_Target(Engine::Transform* target) {
-    targetTransform = target ? &target->node() : nullptr;
+    targetTransform = Engine::nodeOf(target);
     if (target) transform().setPosition(target->position());
     Reset_View();
 }

@@ -7,15 +7,6 @@
 
 namespace Brackenfold::Oakrun {
 
-namespace {
-
-Engine::Transform* transformOf(const Engine::Handle<Engine::Node>& point) {
-    Engine::Node* n = point.get();
-    return n ? &n->transform() : nullptr;
-}
-
-} // namespace
-
 void Camera_Points_Manager_CS::Selected(bool isSelected) {
     if (!isSelected) return;
     // A tank with a missing marker leaves the cameras where they were.
@@ -37,8 +28,8 @@ void Camera_Points_Manager_CS::Selected(bool isSelected) {
         log().warning(line);
         return;
     }
-    manager->Set_Camera_Points(transformOf(tpvPivotTransform), transformOf(fpvPivotTransform),
-                               transformOf(gunCameraPointTransform));
+    manager->Set_Camera_Points(Engine::transformOf(tpvPivotTransform), Engine::transformOf(fpvPivotTransform),
+                               Engine::transformOf(gunCameraPointTransform));
 }
 
 } // namespace Brackenfold::Oakrun

@@ -121,7 +121,7 @@ void Camera_Rotation_CS::FPV_Step(Engine::Transform& target, float h) {
 }
 
 void Camera_Rotation_CS::Reset(Engine::Transform* target) {
-    targetTransform = target ? &target->node() : nullptr;
+    targetTransform = Engine::nodeOf(target);
     targetAngles.x = 0;
     if (!target) return; // nothing to face yet
     if (forFPV) {

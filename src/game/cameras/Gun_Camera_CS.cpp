@@ -7,12 +7,11 @@ void Gun_Camera_CS::onCreate() {
 }
 
 void Gun_Camera_CS::Set_Target(Engine::Transform* target) {
-    targetTransform = target ? &target->node() : nullptr;
+    targetTransform = Engine::nodeOf(target);
 }
 
 Engine::Transform* Gun_Camera_CS::Target() const {
-    Engine::Node* n = targetTransform.get();
-    return n ? &n->transform() : nullptr;
+    return Engine::transformOf(targetTransform);
 }
 
 void Gun_Camera_CS::Switch_Gun_Camera(bool isEnabled) {

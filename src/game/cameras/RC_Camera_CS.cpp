@@ -7,12 +7,11 @@ void RC_Camera_CS::onCreate() {
 }
 
 void RC_Camera_CS::Set_Target(Engine::Transform* target) {
-    targetTransform = target ? &target->node() : nullptr;
+    targetTransform = Engine::nodeOf(target);
 }
 
 Engine::Transform* RC_Camera_CS::Target() const {
-    Engine::Node* n = targetTransform.get();
-    return n ? &n->transform() : nullptr;
+    return Engine::transformOf(targetTransform);
 }
 
 void RC_Camera_CS::Switch_RC_Camera() {

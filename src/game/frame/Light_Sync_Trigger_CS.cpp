@@ -21,14 +21,12 @@ void Light_Sync_Trigger_CS::onBegin() {
 
 void Light_Sync_Trigger_CS::onTriggerEntered(Engine::Collider& other) {
     if (other.node().layer() != Layer_Settings_CS::Extra_Collider_Layer) return;
-    if (Light_Sync_CS* light = Light_Sync_CS::Instance.get())
-        light->targetIntensity = lightRate * light->initialIntensity;
+    if (Light_Sync_CS* light = Light_Sync_CS::Instance.get()) light->Change_Lighting(lightRate);
 }
 
 void Light_Sync_Trigger_CS::onTriggerLeft(Engine::Collider& other) {
     if (other.node().layer() != Layer_Settings_CS::Extra_Collider_Layer) return;
-    if (Light_Sync_CS* light = Light_Sync_CS::Instance.get())
-        light->targetIntensity = light->initialIntensity;
+    if (Light_Sync_CS* light = Light_Sync_CS::Instance.get()) light->Change_Lighting(1.0f);
 }
 
 } // namespace Brackenfold::Oakrun

@@ -16,9 +16,7 @@ void Camera_Rotation_Input_CS::Prepare(Camera_Rotation_CS* rotation) {
 void Camera_Rotation_Input_CS::Get_Input() {
     Camera_Rotation_CS* rotation = rotationScript.get();
     if (!rotation) return;
-    static const std::vector<Engine::Touch> none;
-    Touch_Observer_CS* observer = Touch_Observer_CS::instance.get();
-    const std::vector<Engine::Touch>& touches = observer ? observer->Free_Touches() : none;
+    const std::vector<Engine::Touch>& touches = Touch_Observer_CS::Scene_Free_Touches();
 
     if (!isRotating) {
         if (touches.size() == 1) {

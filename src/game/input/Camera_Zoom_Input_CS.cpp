@@ -15,9 +15,7 @@ void Camera_Zoom_Input_CS::Prepare(Camera_Zoom_CS* zoom) {
 void Camera_Zoom_Input_CS::Get_Input() {
     Camera_Zoom_CS* zoom = zoomScript.get();
     if (!zoom) return;
-    static const std::vector<Engine::Touch> none;
-    Touch_Observer_CS* observer = Touch_Observer_CS::instance.get();
-    const std::vector<Engine::Touch>& touches = observer ? observer->Free_Touches() : none;
+    const std::vector<Engine::Touch>& touches = Touch_Observer_CS::Scene_Free_Touches();
 
     if (!isZooming) {
         if (touches.size() == 2) {

@@ -44,6 +44,12 @@ const std::vector<Engine::Touch>& Touch_Observer_CS::Free_Touches() {
     return freeTouchList;
 }
 
+const std::vector<Engine::Touch>& Touch_Observer_CS::Scene_Free_Touches() {
+    static const std::vector<Engine::Touch> none;
+    Touch_Observer_CS* observer = instance.get();
+    return observer ? observer->Free_Touches() : none;
+}
+
 void Touch_Observer_CS::onFrame() {
     refresh();
 }

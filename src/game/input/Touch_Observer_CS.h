@@ -25,6 +25,8 @@ public:
     // The free touches, brought up to date if this frame has not done so yet, so a reader that runs before
     // the observer's own frame call still sees this frame's touches.
     const std::vector<Engine::Touch>& Free_Touches();
+    // The scene observer's free touches; none when the scene has no observer.
+    static const std::vector<Engine::Touch>& Scene_Free_Touches();
 
     void onCreate() override;
     void onFrame() override;
