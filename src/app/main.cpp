@@ -6,8 +6,10 @@
 //   oakrun --list-scenes
 //   --profile (with any run) prints the mean time per frame of each frame phase at the end
 //
-// Where no display exists, a windowed run says so and runs the headless battle instead.
+// Where no display exists, a windowed run says so and runs headless instead: the named scene, or else the
+// training battle with a short scripted drive, and tells what happened.
 
+#include "Headless_Demo.h"
 #include "builder/Tank_Builder.h"
 #include "builder/Tank_Report.h"
 #include "engine/input/ScriptedInput.h"
@@ -15,6 +17,7 @@
 #include "engine/scene/Runtime.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
@@ -23,9 +26,6 @@
 namespace {
 
 using namespace Brackenfold;
-
-// The scene a headless run plays when none is named.
-constexpr const char* kHeadlessBattle = "Test_Ground";
 
 // The mean milliseconds per frame of each phase of the runtime's frame.
 nlohmann::json profileJson(const Engine::FrameProfile& p) {
@@ -112,15 +112,17 @@ int main(int argc, char** argv) {
             fmt::print("{}\t{}\n", i, list[i]);
         return list.empty() ? 1 : 0;
     }
-    if (!inputScript.empty()) {
-        auto events = Engine::ScriptedInput::load(inputScript, runtime.log());
+    auto playScript = [&](const std::string& file) {
+        auto events = Engine::ScriptedInput::load(file, runtime.log());
         if (!events) {
-            fmt::print(stderr, "oakrun: the input script '{}' has errors (see the log above).\n",
-                       inputScript);
-            return 1;
+            fmt::print(stderr, "oakrun: the input script '{}' has errors (see the log above).\n", file);
+            return false;
         }
         runtime.setInput(std::make_unique<Engine::ScriptedInput>(runtime, std::move(*events)));
-    }
+        return true;
+    };
+    if (!inputScript.empty() && !playScript(inputScript)) return 1;
+    bool demo = false; // the no-display fallback with nothing named: the training battle, driven
     if (!headless) {
         const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
         if (display || !screenshot.empty()) {
@@ -142,9 +144,20 @@ int main(int argc, char** argv) {
                 return rc;
             }
         }
-        fmt::print(stderr, "oakrun: no display here; running the headless battle instead.\n");
-        if (sceneName.empty()) sceneName = kHeadlessBattle;
         headless = true;
+        if (sceneName.empty()) {
+            demo = true;
+            sceneName = Oakrun::App::Headless_Demo::Scene_Name;
+            if (!secondsOption->count()) seconds = Oakrun::App::Headless_Demo::Seconds;
+            if (inputScript.empty() &&
+                !playScript(Oakrun::App::Headless_Demo::Script(runtime.assets().root()).string()))
+                return 1;
+            fmt::print(stderr,
+                       "oakrun: no display here; playing the training battle headless, with a scripted "
+                       "drive.\n");
+        } else {
+            fmt::print(stderr, "oakrun: no display here; running '{}' headless instead.\n", sceneName);
+        }
     }
     if (sceneName.empty()) {
         fmt::print(stderr, "oakrun: --headless needs --scene NAME\n{}", app.help());
@@ -160,8 +173,14 @@ int main(int argc, char** argv) {
 
     const float dt = 1.0f / static_cast<float>(fps);
     const auto frames = static_cast<std::int64_t>(seconds * fps + 0.5);
-    for (std::int64_t i = 0; i < frames && !runtime.quitRequested(); ++i)
+    Oakrun::App::Drive_Tracker tracker;
+    const auto started = std::chrono::steady_clock::now();
+    for (std::int64_t i = 0; i < frames && !runtime.quitRequested(); ++i) {
         runtime.frame(dt);
+        if (demo && runtime.scene()) tracker.sample(*runtime.scene());
+    }
+    const double realSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     runtime.notifyAppQuitting();
 
     const Engine::Clock& clock = runtime.clock();
@@ -171,6 +190,14 @@ int main(int argc, char** argv) {
                "errors\n",
                scene, clock.frameCount(), clock.stepCount(), clock.unscaledTime(), objects,
                runtime.log().warningCount(), runtime.log().errorCount());
+    if (demo) {
+        fmt::print("{}", tracker.summary(clock.unscaledTime(), realSeconds, clock.frameCount()));
+        fmt::print(
+            "To see it in a window: `bash tools/play.sh --scene {} --input-script "
+            "assets/input/training_demo.jsonl` where there is a display (or under `xvfb-run -a`, adding "
+            "`--seconds 20 --screenshot shot.png`).\n",
+            Oakrun::App::Headless_Demo::Scene_Name);
+    }
     if (profile) printProfile(runtime.profile());
 
     if (!reportFile.empty()) {

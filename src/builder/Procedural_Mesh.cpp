@@ -33,13 +33,14 @@ std::shared_ptr<Engine::Mesh> Make_Box(const Engine::Vec3& size, const Engine::V
     mesh->name = label("Box", size.x, size.y, size.z);
     const Engine::Vec3 h = size * 0.5f;
     auto p = [&](float x, float y, float z) { return center + Engine::Vec3{x * h.x, y * h.y, z * h.z}; };
-    // Each face wound clockwise seen from outside (the engine's front faces in its left-handed frame).
-    addQuad(*mesh, {p(1, -1, -1), p(1, -1, 1), p(1, 1, 1), p(1, 1, -1)}, {1, 0, 0});
-    addQuad(*mesh, {p(-1, -1, 1), p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1)}, {-1, 0, 0});
-    addQuad(*mesh, {p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1)}, {0, 1, 0});
-    addQuad(*mesh, {p(-1, -1, 1), p(1, -1, 1), p(1, -1, -1), p(-1, -1, -1)}, {0, -1, 0});
-    addQuad(*mesh, {p(1, -1, 1), p(-1, -1, 1), p(-1, 1, 1), p(1, 1, 1)}, {0, 0, 1});
-    addQuad(*mesh, {p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1)}, {0, 0, -1});
+    // Each face wound so that cross(b - a, c - a) of its triangles points outward, as in the mesh files: the
+    // renderer's front faces, seen clockwise on the screen in the engine's left-handed frame.
+    addQuad(*mesh, {p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1)}, {1, 0, 0});
+    addQuad(*mesh, {p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), p(-1, -1, -1)}, {-1, 0, 0});
+    addQuad(*mesh, {p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1)}, {0, 1, 0});
+    addQuad(*mesh, {p(-1, -1, 1), p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1)}, {0, -1, 0});
+    addQuad(*mesh, {p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), p(-1, -1, 1)}, {0, 0, 1});
+    addQuad(*mesh, {p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1)}, {0, 0, -1});
     mesh->recalculateBounds();
     return mesh;
 }

@@ -16,11 +16,12 @@ struct RunResult {
     std::string output; // stdout and stderr together
 };
 
-RunResult run(const std::string& args) {
+// `environment` goes before the program, e.g. "env -u DISPLAY".
+RunResult run(const std::string& args, const std::string& environment = "") {
     // The saved options of these runs go to a folder of the test's own, never the user's.
     const auto store = std::filesystem::temp_directory_path() / "oakrun_runner_store";
-    const std::string command =
-        std::string(OAKRUN_BINARY) + " --config-dir " + store.string() + " " + args + " 2>&1";
+    const std::string command = environment + " " + std::string(OAKRUN_BINARY) + " --config-dir " +
+                                store.string() + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     std::string out;
@@ -84,6 +85,37 @@ TEST(HeadlessRunner, ATapOnTheMenuOpensTheBattleThroughTheLoadingScene) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("scene 02_Training:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" 0 warnings, 0 errors"), std::string::npos) << r.output;
+}
+
+// A newcomer without a display who just starts the game sees the training battle played by a scripted drive,
+// what came of it, and how to watch it in a window.
+TEST(HeadlessRunner, WithoutADisplayTheGamePlaysTheTrainingBattleAndSaysWhatHappened) {
+    const RunResult r = run("", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("playing the training battle headless"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("scene 02_Training: 1200 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" 0 warnings, 0 errors"), std::string::npos) << r.output;
+
+    float distance = 0, seconds = 0, top = 0;
+    const std::size_t at = r.output.find("' drove ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    ASSERT_EQ(
+        std::sscanf(r.output.c_str() + at, "' drove %f m in %f s (top speed %f", &distance, &seconds, &top),
+        3)
+        << r.output;
+    EXPECT_NEAR(seconds, 20.0f, 0.05f);
+    EXPECT_GT(distance, 80.0f) << "sixteen seconds of driving, most of them at full speed";
+    EXPECT_NEAR(top, 8.0f, 0.5f) << "the medium tank's top speed";
+    EXPECT_NE(r.output.find("frames per second"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("To see it in a window: `bash tools/play.sh --scene 02_Training --input-script"),
+              std::string::npos)
+        << r.output;
+
+    // A scene named on the command line is still what runs, headless.
+    const RunResult named = run("--scene Sample --seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_NE(named.output.find("running 'Sample' headless instead"), std::string::npos) << named.output;
+    EXPECT_EQ(named.output.find("' drove "), std::string::npos) << named.output;
 }
 
 TEST(HeadlessRunner, ExitCodes) {
