@@ -8,7 +8,9 @@
 //                                                               "escape", "space", "left", "right", "up",
 //                                                               "down" or one letter
 //   {"t": 1.0, "joystick": "Drive_Stick", "h": 0, "v": 1}       an on-screen joystick's values, by the
-//                                                               name of its object
+//                                                               name of its object; they hold until the
+//                                                               next line for that stick, whatever the
+//                                                               keys do
 //   {"t": 2.0, "finger": 1, "phase": "down", "x": 640, "y": 360}  a finger goes down, "move"s or goes "up";
 //                                                               pixels, origin at the bottom left
 

@@ -11,6 +11,8 @@ namespace Brackenfold::Engine {
 void Joystick::setValues(float horizontal, float vertical) {
     horizontal_ = std::clamp(horizontal, -1.0f, 1.0f);
     vertical_ = std::clamp(vertical, -1.0f, 1.0f);
+    valuesSet_ = true; // the keys leave it alone from now on
+    keysMoved_ = false;
 }
 
 void Joystick::follow(const PointerEvent& event) {
@@ -29,6 +31,8 @@ void Joystick::follow(const PointerEvent& event) {
 void Joystick::onPointerDown(const PointerEvent& event) {
     if (finger_ >= 0) return;
     finger_ = event.pointerId;
+    valuesSet_ = false; // the finger takes the stick over
+    keysMoved_ = false;
     follow(event);
 }
 
@@ -39,23 +43,24 @@ void Joystick::onPointerMove(const PointerEvent& event) {
 void Joystick::onPointerUp(const PointerEvent& event) {
     if (event.pointerId != finger_) return;
     finger_ = -1;
-    setValues(0, 0);
+    horizontal_ = vertical_ = 0; // back to rest, and to the keys
 }
 
 void Joystick::onFrame() {
-    if (keys == Keys::None || finger_ >= 0) return;
+    if (keys == Keys::None || finger_ >= 0 || valuesSet_) return;
     const InputSource& in = runtime().input();
     const bool arrows = keys == Keys::Arrows;
     const float h = (in.keyHeld(arrows ? Key::Right : Key::D) ? 1.0f : 0.0f) -
                     (in.keyHeld(arrows ? Key::Left : Key::A) ? 1.0f : 0.0f);
     const float v = (in.keyHeld(arrows ? Key::Up : Key::W) ? 1.0f : 0.0f) -
                     (in.keyHeld(arrows ? Key::Down : Key::S) ? 1.0f : 0.0f);
-    // Keys only take the stick while one is held, so values set by a script or a test are left alone.
+    // The keys move the stick while one is held and put it back to rest when the last one goes up.
     if (h != 0 || v != 0) {
-        setValues(h, v);
+        horizontal_ = h;
+        vertical_ = v;
         keysMoved_ = true;
     } else if (keysMoved_) {
-        setValues(0, 0);
+        horizontal_ = vertical_ = 0;
         keysMoved_ = false;
     }
 }

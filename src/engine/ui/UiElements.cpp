@@ -114,13 +114,6 @@ void UiToggle::showState() {
 void UiToggle::setIsOn(bool on) {
     if (on == isOn_) return;
     UiToggleGroup* g = group.get();
-    if (!on && g && !g->allowAllOff) {
-        // The last one on in a group that needs one stays on.
-        bool anotherOn = false;
-        for (UiToggle* t : scene().findAll<UiToggle>(true))
-            if (t != this && t->group.get() == g && t->isOn_) anotherOn = true;
-        if (!anotherOn) return;
-    }
     isOn_ = on;
     showState();
     if (on && g)
@@ -140,7 +133,11 @@ void UiToggle::onPointerDown(const PointerEvent& event) {
 void UiToggle::onPointerUp(const PointerEvent& event) {
     if (event.pointerId != pressing_) return;
     pressing_ = -1;
-    if (interactable && isOver(*this, event.position)) setIsOn(!isOn_);
+    if (!interactable || !isOver(*this, event.position)) return;
+    // The chosen toggle of a group that needs a choice stays chosen: only another choice replaces it.
+    const UiToggleGroup* g = group.get();
+    if (isOn_ && g && !g->allowAllOff) return;
+    setIsOn(!isOn_);
 }
 
 // ---- routing ----------------------------------------------------------------------------------------------
@@ -195,7 +192,24 @@ Node* UiRouter::holder(int pointerId) const {
     return nullptr;
 }
 
+namespace {
+
+// A control that still takes its finger's calls: active, with an enabled component that takes them.
+bool isLiveControl(const Node* n) {
+    return n && n->activeInHierarchy() && handlesPointer(*n);
+}
+
+} // namespace
+
+bool UiRouter::holds(int pointerId) const {
+    for (const Held& h : held_)
+        if (h.pointerId == pointerId) return isLiveControl(h.target.get());
+    return std::find(releasedThisFrame_.begin(), releasedThisFrame_.end(), pointerId) !=
+           releasedThisFrame_.end();
+}
+
 void UiRouter::route(Scene& scene, const std::vector<Touch>& touches, const Vec2& screen) {
+    releasedThisFrame_.clear();
     for (const Touch& t : touches) {
         auto held = std::find_if(held_.begin(), held_.end(),
                                  [&](const Held& h) { return h.pointerId == t.fingerId; });
@@ -213,7 +227,10 @@ void UiRouter::route(Scene& scene, const std::vector<Touch>& touches, const Vec2
         if (held == held_.end()) continue;
         const PointerEvent e{t.fingerId, t.position, held->pressPosition};
         Node* target = held->target.get();
-        if (t.phase == TouchPhase::Ended) held_.erase(held);
+        if (t.phase == TouchPhase::Ended) {
+            if (isLiveControl(target)) releasedThisFrame_.push_back(t.fingerId);
+            held_.erase(held);
+        }
         if (!target) continue;
         if (t.phase == TouchPhase::Moved) deliver(*target, [&](Component& c) { c.onPointerMove(e); });
         if (t.phase == TouchPhase::Ended) deliver(*target, [&](Component& c) { c.onPointerUp(e); });

@@ -165,9 +165,11 @@ private:
 class UiToggleGroup;
 
 // An on/off switch. Its value-changed operations run whenever the value changes, by a tap or by code, and
-// get the toggle itself as the "sender" argument. Toggles of one group are exclusive; a group may allow all
-// of them to be off. The `graphic` object (a check mark, a highlight) is active exactly while the toggle is
-// on.
+// get the toggle itself as the "sender" argument. Toggles of one group are exclusive: turning one on turns
+// the others off. A tap turns off the toggle that is on only in a group that allows all off; in any other
+// group the chosen toggle stays chosen until another is tapped (code may still switch every toggle of a
+// group off, to show that nothing is chosen). The `graphic` object (a check mark, a highlight) is active
+// exactly while the toggle is on.
 class UiToggle : public Component {
     OAKRUN_COMPONENT(UiToggle, Component)
 public:
@@ -201,7 +203,7 @@ private:
 class UiToggleGroup : public Component {
     OAKRUN_COMPONENT(UiToggleGroup, Component)
 public:
-    bool allowAllOff = false;
+    bool allowAllOff = false; // whether a tap may turn off the toggle that is on
     static void describe(ClassBuilder<UiToggleGroup>& c) {
         c.field("allowAllOff", &UiToggleGroup::allowAllOff);
     }
@@ -216,6 +218,11 @@ public:
     void route(Scene& scene, const std::vector<Touch>& touches, const Vec2& screen);
     // The object holding a finger, or nullptr.
     Node* holder(int pointerId) const;
+    // Whether a control holds the finger: it went down on an element whose object (or one above it) takes
+    // pointer calls, that object is still active and takes them, and the finger has not lifted before this
+    // frame (in the frame it lifts it is still the control's). Such a finger is never the scene's: a finger
+    // that went down on no control stays the scene's wherever it slides.
+    bool holds(int pointerId) const;
 
 private:
     struct Held {
@@ -224,6 +231,7 @@ private:
         Vec2 pressPosition;
     };
     std::vector<Held> held_;
+    std::vector<int> releasedThisFrame_; // fingers a live control let go of in this frame's routing
 };
 
 // The element under a point, topmost first: the canvases by sort order, then later siblings over earlier.

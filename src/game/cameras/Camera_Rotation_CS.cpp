@@ -60,20 +60,44 @@ bool Camera_Rotation_CS::Camera_Live() const {
     return camera && camera->enabled();
 }
 
+// The demands are one frame's drag, and the view turns by each frame's drag once, in the first physics step
+// after it was written: at 30 frames a second the frame's second step adds nothing, and above 60 a frame
+// without steps hands its drag on to the next step. So a drag turns the view as far at any frame rate, while
+// the turn itself still happens in the physics step.
 void Camera_Rotation_CS::onFrame() {
-    if (Game_Controller_CS::Is_Paused || !Camera_Live()) return;
+    if (Game_Controller_CS::Is_Paused || !Camera_Live()) {
+        Drop_Drag(); // a drag is not kept for later
+        return;
+    }
+    if (!inputTaken) pendingDrag += Engine::Vec2{Horizontal_Input, Vertical_Input}; // no step since
+    Horizontal_Input = 0;
+    Vertical_Input = 0;
     if (Camera_Rotation_Input_CS* input = inputScript.get()) input->Get_Input();
+    inputTaken = false;
 }
 
 void Camera_Rotation_CS::onStep() {
     if (Game_Controller_CS::Is_Paused || !Camera_Live()) return;
     Engine::Node* target = targetTransform.get();
     if (!target) return;
+    Engine::Vec2 drag = pendingDrag;
+    pendingDrag = {};
+    if (!inputTaken) {
+        drag += Engine::Vec2{Horizontal_Input, Vertical_Input};
+        inputTaken = true;
+    }
     const float h = time().fixedDeltaTime();
     if (forFPV)
-        FPV_Step(target->transform(), h);
+        FPV_Step(target->transform(), drag, h);
     else
-        TPV_Step(h);
+        TPV_Step(drag, h);
+}
+
+void Camera_Rotation_CS::Drop_Drag() {
+    pendingDrag = {};
+    Horizontal_Input = 0;
+    Vertical_Input = 0;
+    inputTaken = false;
 }
 
 // Smooths towards the target the short way round: a target carried past 360 never turns the long way back.
@@ -81,26 +105,27 @@ float Camera_Rotation_CS::Smooth_Angle(float current, float target, float& veloc
     return Engine::smoothDamp(current, current + Engine::deltaAngle(current, target), velocity, 2.0f * h, h);
 }
 
-void Camera_Rotation_CS::TPV_Step(float h) {
-    targetAngles.y += Horizontal_Input * kTPVHorizontalSpeed;
-    targetAngles.z = Engine::clamp(targetAngles.z + Vertical_Input * kTPVVerticalSpeed, kTPVMinElevation,
-                                   kTPVMaxElevation);
+void Camera_Rotation_CS::TPV_Step(const Engine::Vec2& drag, float h) {
+    targetAngles.y += drag.x * kTPVHorizontalSpeed;
+    targetAngles.z =
+        Engine::clamp(targetAngles.z + drag.y * kTPVVerticalSpeed, kTPVMinElevation, kTPVMaxElevation);
     currentAngles.y = Smooth_Angle(currentAngles.y, targetAngles.y, rotationVelocity.y, h);
     currentAngles.z = Smooth_Angle(currentAngles.z, targetAngles.z, rotationVelocity.z, h);
     // World angles: the view keeps its direction while the tank turns under it.
     transform().setEulerAngles(currentAngles);
 }
 
-void Camera_Rotation_CS::FPV_Step(Engine::Transform& target, float h) {
+void Camera_Rotation_CS::FPV_Step(Engine::Transform& target, const Engine::Vec2& drag, float h) {
     // Zoomed in, the head turns slower: 2000 at 60 degrees, 245 at 5 degrees.
     const float fov = targetCamera ? targetCamera->fieldOfView : 60.0f;
     const float speed = 50.0f + 1950.0f * Engine::clamp01(fov / 50.0f);
-    targetAngles.y += Horizontal_Input * speed;
+    targetAngles.y += drag.x * speed;
 
-    if (Vertical_Input != 0.0f) {
+    // A vertical drag in this frame (turned in an earlier step of the frame or now) holds the levelling off.
+    if (Vertical_Input != 0.0f || drag.y != 0.0f) {
         noInputCount = 0;
         targetAngles.z =
-            Engine::clamp(targetAngles.z - Vertical_Input * speed, -kFPVElevationLimit, kFPVElevationLimit);
+            Engine::clamp(targetAngles.z - drag.y * speed, -kFPVElevationLimit, kFPVElevationLimit);
     } else {
         noInputCount = std::fmin(noInputCount + h, 1.0f);
         if (noInputCount > 0.0f && std::fabs(signedAngle(currentAngles.z)) <= 1.0f) {
@@ -123,6 +148,7 @@ void Camera_Rotation_CS::FPV_Step(Engine::Transform& target, float h) {
 void Camera_Rotation_CS::Reset(Engine::Transform* target) {
     targetTransform = Engine::nodeOf(target);
     targetAngles.x = 0;
+    Drop_Drag();         // a drag made before does not turn the new view
     if (!target) return; // nothing to face yet
     if (forFPV) {
         targetAngles.y = 90;

@@ -22,7 +22,9 @@ class Camera_Rotation_CS : public Engine::Component {
 public:
     bool forFPV = false;
     Engine::Handle<Engine::Camera> targetCamera;
-    float Horizontal_Input = 0; // written by the drag input every frame
+    // This frame's drag, written by the drag input every frame; the view turns by it once, in the first
+    // physics step after it was written.
+    float Horizontal_Input = 0;
     float Vertical_Input = 0;
 
     // The marker of the selected tank. TPV: behind the tank (its yaw + 90) at 10 degrees elevation. FPV:
@@ -48,8 +50,9 @@ private:
     void Find_Input();
     bool Camera_Live() const;
     float Smooth_Angle(float current, float target, float& velocity, float h) const;
-    void TPV_Step(float h);
-    void FPV_Step(Engine::Transform& target, float h);
+    void TPV_Step(const Engine::Vec2& drag, float h);
+    void FPV_Step(Engine::Transform& target, const Engine::Vec2& drag, float h);
+    void Drop_Drag();
 
     Engine::Handle<Engine::Node> thisTransform;
     Engine::Handle<Engine::Node> targetTransform;
@@ -57,7 +60,9 @@ private:
     Engine::Vec3 currentAngles{};
     Engine::Vec3 rotationVelocity{};
     Engine::Handle<Camera_Rotation_Input_CS> inputScript;
-    float noInputCount = 0; // seconds since the last vertical drag (FPV), at most 1
+    float noInputCount = 0;     // seconds since the last vertical drag (FPV), at most 1
+    Engine::Vec2 pendingDrag{}; // drags of frames that no physics step has turned by yet
+    bool inputTaken = false;    // a step has turned by the demands as they stand
 };
 
 } // namespace Brackenfold::Oakrun

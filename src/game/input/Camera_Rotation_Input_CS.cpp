@@ -27,8 +27,12 @@ void Camera_Rotation_Input_CS::Get_Input() {
         rotation->Vertical_Input = 0;
         return;
     }
+    // The demands are this frame's move, which the rotation turns the view by once: a frame that measures
+    // no move gives none, so the drag's total turn is the same at any frame rate.
     if (touches.size() != 1) {
-        isRotating = false; // last frame's demands stand for this frame
+        isRotating = false; // the finger lifted or another came: the drag ends
+        rotation->Horizontal_Input = 0;
+        rotation->Vertical_Input = 0;
         return;
     }
 
@@ -38,15 +42,12 @@ void Camera_Rotation_Input_CS::Get_Input() {
     const float dy = (p.y - previousPos.y) * 0.15f;
     if (std::sqrt(dx * dx + dy * dy) > screen.x * 0.01f) {
         isRotating = false; // a jump: another finger took over
+        rotation->Horizontal_Input = 0;
+        rotation->Vertical_Input = 0;
         return;
     }
-    // The rotation uses the demand in every physics step until the next frame; above 60 frames a second
-    // each frame's drag is shorter, so it is scaled by the target frame rate. A rate of 0 or less (no
-    // target) counts as 60.
-    const int fps = runtime().clock().targetFrameRate();
-    const float rateFactor = fps > 0 ? static_cast<float>(fps) / 60.0f : 1.0f;
-    rotation->Horizontal_Input = dx / screen.x * rateFactor;
-    rotation->Vertical_Input = dy / screen.y * rateFactor;
+    rotation->Horizontal_Input = dx / screen.x;
+    rotation->Vertical_Input = dy / screen.y;
     previousPos = p;
 }
 

@@ -26,7 +26,8 @@ void Camera_Zoom_Input_CS::Get_Input() {
         return;
     }
     if (touches.size() != 2) {
-        isZooming = false; // last frame's demand stands for this frame
+        isZooming = false; // the pinch ends; the last frame's change has been zoomed already
+        zoom->Zoom_Input = 0;
         return;
     }
     const float d = Engine::distance(touches[0].position, touches[1].position);

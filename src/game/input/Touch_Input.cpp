@@ -2,6 +2,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Pointer.h"
+#include "engine/ui/UiElements.h"
 #include "game/frame/General_Settings_CS.h"
 #include "game/input/Input_Type_Manager_CS.h"
 #include "game/input/Touch_Event_Listener_CS.h"
@@ -27,14 +28,19 @@ void Touch_Observer_CS::Remove_Listener_Script(Touch_Event_Listener_CS* listener
     if (it != listenerScripts.end()) listenerScripts.erase(it);
 }
 
+// A touch is free unless a button's listener holds its finger or any other control of the user interface
+// does (the on-screen sticks, the menu buttons: whatever the finger went down on that takes pointer calls,
+// until the finger lifts). A finger that went down on the scene stays free when it slides over a control.
 void Touch_Observer_CS::refresh() {
     refreshedFrame = time().frameCount();
     freeTouchList.clear();
+    const Engine::UiRouter& ui = runtime().ui();
     for (const Engine::Touch& touch : runtime().input().touches()) {
-        const bool held = std::any_of(listenerScripts.begin(), listenerScripts.end(), [&](const auto& h) {
-            const Touch_Event_Listener_CS* l = h.get();
-            return l && l->fingerID == touch.fingerId;
-        });
+        const bool held = ui.holds(touch.fingerId) ||
+                          std::any_of(listenerScripts.begin(), listenerScripts.end(), [&](const auto& h) {
+                              const Touch_Event_Listener_CS* l = h.get();
+                              return l && l->fingerID == touch.fingerId;
+                          });
         if (!held) freeTouchList.push_back(touch);
     }
 }

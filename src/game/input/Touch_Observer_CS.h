@@ -9,8 +9,10 @@ namespace Brackenfold::Oakrun {
 
 class Touch_Event_Listener_CS;
 
-// One per battle scene: every frame, the touches that no on-screen button holds (the free touches), which
-// the drag and pinch inputs use. A listener added twice is held twice.
+// One per battle scene: every frame, the touches that no on-screen control holds (the free touches), which
+// the drag and pinch inputs use. A finger is held from the frame it goes down on a button or a stick through
+// the frame it lifts, wherever it slides; a finger that went down on the scene stays free. A listener added
+// twice is held twice.
 class Touch_Observer_CS : public Engine::Component {
     OAKRUN_COMPONENT(Touch_Observer_CS, Engine::Component)
 public:

@@ -181,12 +181,31 @@ TEST_F(Canvas, TogglesOfAGroupAreExclusiveAndTellEveryChange) {
     EXPECT_TRUE(marked(2));
     EXPECT_FALSE(marked(0)) << "the mark goes with the value, also when the group turns a toggle off";
 
-    toggles[2]->setIsOn(false); // the last one on in a group that needs one
+    // A tap on the chosen toggle of a group that needs one on leaves it on and tells nothing: a row shows
+    // exactly the current choice.
+    probe->heard.clear();
+    for (int finger : {3, 4}) {
+        rt.input().fingerDown(finger, {300, 100});
+        frame();
+        rt.input().fingerUp(finger, {300, 100});
+        frame();
+    }
     EXPECT_TRUE(toggles[2]->isOn());
-    group->allowAllOff = true;
+    EXPECT_TRUE(marked(2));
+    EXPECT_TRUE(probe->heard.empty());
+    // Code may show that nothing is chosen (a stored choice outside the row).
     toggles[2]->setIsOn(false);
     EXPECT_FALSE(toggles[2]->isOn());
     EXPECT_FALSE(marked(2));
+    EXPECT_EQ(probe->heard, (std::vector<std::string>{"T2 off"}));
+    // In a group that allows all off, a tap on the one that is on turns it off.
+    toggles[0]->setIsOn(true);
+    group->allowAllOff = true;
+    rt.input().fingerDown(5, {100, 100});
+    frame();
+    rt.input().fingerUp(5, {100, 100});
+    frame();
+    EXPECT_FALSE(toggles[0]->isOn());
 
     toggles[1]->interactable = false;
     rt.input().fingerDown(2, {200, 100});
@@ -194,6 +213,42 @@ TEST_F(Canvas, TogglesOfAGroupAreExclusiveAndTellEveryChange) {
     rt.input().fingerUp(2, {200, 100});
     frame();
     EXPECT_FALSE(toggles[1]->isOn());
+}
+
+// Which fingers the controls hold, for the game's free touches: from the frame a finger goes down on a
+// control that takes pointer calls through the frame it lifts, wherever it slides; never a finger that went
+// down elsewhere, nor one on an image that handles nothing.
+TEST_F(Canvas, AControlHoldsItsFingerThroughTheFrameItLifts) {
+    Node& stick = element("Stick", {200, 200}, {200, 200});
+    stick.add<Joystick>();
+    element("Picture", {600, 200}, {100, 100}); // takes the finger, handles nothing
+
+    rt.input().fingerDown(1, {200, 200}); // on the stick
+    rt.input().fingerDown(2, {600, 200}); // on the picture
+    rt.input().fingerDown(3, {900, 600}); // on the scene
+    frame();
+    EXPECT_TRUE(rt.ui().holds(1));
+    EXPECT_FALSE(rt.ui().holds(2));
+    EXPECT_FALSE(rt.ui().holds(3));
+
+    rt.input().fingerMove(1, {700, 600}); // off the stick: still its finger
+    rt.input().fingerMove(3, {210, 190}); // over the stick: still on the scene
+    frame();
+    EXPECT_TRUE(rt.ui().holds(1));
+    EXPECT_FALSE(rt.ui().holds(3));
+
+    rt.input().fingerUp(1, {700, 600});
+    frame();
+    EXPECT_TRUE(rt.ui().holds(1)) << "held in the frame it lifts";
+    frame();
+    EXPECT_FALSE(rt.ui().holds(1));
+
+    // A control that is hidden lets go of its finger.
+    rt.input().fingerDown(4, {200, 200});
+    frame();
+    ASSERT_TRUE(rt.ui().holds(4));
+    stick.setActive(false);
+    EXPECT_FALSE(rt.ui().holds(4));
 }
 
 TEST_F(Canvas, AnUnknownOperationIsReported) {
@@ -225,6 +280,42 @@ TEST_F(Canvas, AJoystickFollowsItsFingerAndTheKeys) {
     rt.input().releaseKey(Key::S);
     frame();
     EXPECT_FLOAT_EQ(j->vertical(), 0);
+}
+
+// A value set directly (a script's joystick line, a test) holds until it is set again, whatever the keys do;
+// a finger on the stick takes it over and gives it back to the keys when it lifts.
+TEST_F(Canvas, AJoystickValueSetDirectlyHoldsWhateverTheKeysDo) {
+    Node& stick = element("Drive_Stick", {200, 200}, {200, 200});
+    auto* j = stick.add<Joystick>();
+    j->keys = Joystick::Keys::WASD;
+    rt.input().pressKey(Key::W);
+    frame();
+    ASSERT_FLOAT_EQ(j->vertical(), 1);
+
+    rt.input().releaseKey(Key::W); // let go in the same frame as the value is set
+    j->setValues(0, 0.5f);
+    frame();
+    EXPECT_FLOAT_EQ(j->vertical(), 0.5f);
+    rt.input().pressKey(Key::S);
+    frame();
+    EXPECT_FLOAT_EQ(j->vertical(), 0.5f) << "a held key does not move a stick that was set";
+    rt.input().releaseKey(Key::S);
+    frame();
+    EXPECT_FLOAT_EQ(j->vertical(), 0.5f);
+    j->setValues(0.25f, 0);
+    frame();
+    EXPECT_FLOAT_EQ(j->horizontal(), 0.25f);
+    EXPECT_FLOAT_EQ(j->vertical(), 0);
+
+    rt.input().fingerDown(1, {200, 250});
+    frame();
+    EXPECT_FLOAT_EQ(j->horizontal(), 0);
+    EXPECT_FLOAT_EQ(j->vertical(), 0.5f) << "the finger takes the stick";
+    rt.input().fingerUp(1, {200, 250});
+    rt.input().pressKey(Key::S);
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(j->vertical(), -1) << "once the finger lifts the keys move it again";
 }
 
 } // namespace
