@@ -1,35 +1,22 @@
 // The headless runner as a player or a script sees it: exit codes, the summary line and the report.
 
-#include <array>
+#include "Run_Game.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct RunResult {
-    int exitCode;
-    std::string output; // stdout and stderr together
-};
+using RunResult = Oakrun_Test::Run_Result;
 
-// `environment` goes before the program, e.g. "env -u DISPLAY".
+// The saved options of these runs go to a folder of the test's own, never the user's.
 RunResult run(const std::string& args, const std::string& environment = "") {
-    // The saved options of these runs go to a folder of the test's own, never the user's.
-    const auto store = std::filesystem::temp_directory_path() / "oakrun_runner_store";
-    const std::string command = environment + " " + std::string(OAKRUN_BINARY) + " --config-dir " +
-                                store.string() + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe))
-        out += buf.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return Oakrun_Test::runGame(args, std::filesystem::temp_directory_path() / "oakrun_runner_store",
+                                environment);
 }
 
 TEST(HeadlessRunner, RunsTheSampleSceneAndWritesItsReport) {

@@ -64,14 +64,16 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-enum class ReadResult { Read, Missing, Failed };
+// Missing: there is no file (ENOENT), or there cannot be one (ENOTDIR: the folder is not a folder).
+// Unreadable: the file is there, or may be (the folder cannot be searched), and could not be read.
+enum class ReadResult { Read, Missing, NoFolder, Unreadable };
 
 ReadResult readWholeFile(const std::filesystem::path& file, std::string& text, int& error) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         error = errno;
-        return ReadResult::Failed;
+        return errno == ENOTDIR ? ReadResult::NoFolder : ReadResult::Unreadable;
     }
     char buffer[16384];
     for (;;) {
@@ -83,7 +85,8 @@ ReadResult readWholeFile(const std::filesystem::path& file, std::string& text, i
         } else if (errno != EINTR) {
             error = errno;
             ::close(fd);
-            return ReadResult::Failed;
+            text.clear();
+            return ReadResult::Unreadable;
         }
     }
     ::close(fd);
@@ -168,14 +171,21 @@ std::filesystem::path StringStore::filePath() const {
 bool StringStore::load() {
     entries_.clear();
     dirty_ = false;
+    unreadable_ = false;
     const std::filesystem::path file = filePath();
     std::string text;
     int error = 0;
     switch (readWholeFile(file, text, error)) {
     case ReadResult::Missing: return true;
-    case ReadResult::Failed:
+    case ReadResult::NoFolder:
         log_.warning(std::string(kPrefix) + "cannot read " + file.string() + " (" + errorText(error) +
                      "); starting empty");
+        return false;
+    case ReadResult::Unreadable:
+        // It may hold a good record that a later run can read: never replace it with what this run has.
+        unreadable_ = true;
+        log_.warning(std::string(kPrefix) + "cannot read " + file.string() + " (" + errorText(error) +
+                     "); starting empty, and keeping the file: nothing is saved over it");
         return false;
     case ReadResult::Read: break;
     }
@@ -247,6 +257,7 @@ bool StringStore::beforeReplace(const std::filesystem::path&) {
 }
 
 bool StringStore::save() {
+    if (unreadable_) return false; // load() said why, once
     const std::filesystem::path file = filePath();
     const std::filesystem::path temporary = withSuffix(file, ".tmp");
     auto fail = [&](std::string_view what, int error) {

@@ -39,8 +39,10 @@ std::filesystem::path defaultStoreFolder();
 // `store.json` and flushes the folder, so a crash at any point leaves either the old or the new record.
 //
 // Loading never fails hard: a missing file is an empty store; a file that is not such an object is moved
-// aside to `store.json.broken-YYYYMMDD-HHMMSS` (local time) and the store starts empty. Problems are
-// logged as warnings that name the files, never the stored values. Not thread-safe.
+// aside to `store.json.broken-YYYYMMDD-HHMMSS` (local time) and the store starts empty. A file that is
+// there but cannot be read (permissions, an I/O error) may hold a good record: it is kept as it is, the
+// store starts empty, and no save writes over it until a later load() reads the file. Problems are logged
+// as warnings that name the files, never the stored values. Not thread-safe.
 class StringStore {
 public:
     static constexpr std::string_view fileName = "store.json";
@@ -69,6 +71,7 @@ public:
 
     // Writes the whole record, creating the folder when needed. False (with a warning) when it could not
     // be written; the file on disk is then the old one, and the entries in memory are kept for a retry.
+    // False without writing or warning again while the file that load() could not read is kept.
     bool save();
     // Whether set() or remove() changed anything since the last load or successful save.
     bool hasUnsavedChanges() const { return dirty_; }
@@ -86,6 +89,7 @@ private:
     std::filesystem::path folder_;
     std::map<std::string, std::string, std::less<>> entries_;
     bool dirty_ = false;
+    bool unreadable_ = false;
 };
 
 } // namespace Brackenfold::Engine

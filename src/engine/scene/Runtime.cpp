@@ -78,12 +78,13 @@ bool Runtime::loadScene(std::string_view name) {
     return true;
 }
 
-bool Runtime::requestScene(std::string_view name) {
+bool Runtime::requestScene(std::string_view name, std::function<void()> onFailed) {
     if (!assets_->sceneIndex(name)) {
         log_.error("Scene '" + std::string(name) + "' is not in the scene list.");
         return false;
     }
     pendingScene_ = std::string(name);
+    pendingSceneFailed_ = std::move(onFailed);
     return true;
 }
 
@@ -94,6 +95,7 @@ bool Runtime::requestScene(int buildIndex) {
         return false;
     }
     pendingScene_ = list[static_cast<std::size_t>(buildIndex)];
+    pendingSceneFailed_ = {};
     return true;
 }
 
@@ -176,7 +178,9 @@ void Runtime::frame(float unscaledDeltaTime) {
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
-        loadScene(name);
+        const std::function<void()> onFailed = std::move(pendingSceneFailed_);
+        pendingSceneFailed_ = {};
+        if (!loadScene(name) && onFailed) onFailed();
         laps.lap(profile_.sceneLoad);
     }
     profile_.total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

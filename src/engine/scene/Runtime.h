@@ -99,7 +99,8 @@ public:
     // Replaces the current scene at once with an empty one made in code (tests, tools).
     Scene& newScene(std::string name);
     // Asks for a scene change at the end of this frame. False (and an error) for a name not in the list.
-    bool requestScene(std::string_view name);
+    // `onFailed` runs at the end of the frame if the scene then does not load (the current scene stays).
+    bool requestScene(std::string_view name, std::function<void()> onFailed = {});
     bool requestScene(int buildIndex);
 
     // ---- frames ----
@@ -158,6 +159,7 @@ private:
     VisibilityTracker visibility_;
     DeviceInfo device_ = DeviceInfo::fromEnvironment();
     std::optional<std::string> pendingScene_;
+    std::function<void()> pendingSceneFailed_;
     bool quitRequested_ = false;
     FrameProfile profile_;
 };

@@ -13,7 +13,12 @@ void Data_Load_Manager_CS::onBegin() {
 }
 
 void Data_Load_Manager_CS::Load() {
-    const std::string text = runtime().store().get(Save_Data::Store_Key, "");
+    Load_Option_Data(runtime());
+}
+
+void Data_Load_Manager_CS::Load_Option_Data(Engine::Runtime& runtime) {
+    Option_Data_Loaded = true;
+    const std::string text = runtime.store().get(Save_Data::Store_Key, "");
     if (text.empty()) return; // nothing saved yet: the defaults stay, and are saved later
 
     Save_Data data; // every field starts at its default
@@ -23,9 +28,14 @@ void Data_Load_Manager_CS::Load() {
         std::string list;
         for (const std::string& p : problems)
             list += (list.empty() ? "" : "; ") + p;
-        log().warning("The saved options are incomplete (" + list + "); the defaults are used for those.");
+        runtime.log().warning("The saved options are incomplete (" + list +
+                              "); the defaults are used for those.");
     }
     General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>(data.Saved_Option_Data);
+}
+
+void Data_Load_Manager_CS::Load_Option_Data_Once(Engine::Runtime& runtime) {
+    if (!Option_Data_Loaded) Load_Option_Data(runtime);
 }
 
 } // namespace Brackenfold::Oakrun

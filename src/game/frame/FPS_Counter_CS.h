@@ -7,7 +7,8 @@
 
 namespace Brackenfold::Oakrun {
 
-// Shows the frame rate about twice a second, counted in real time (pausing does not change it).
+// Shows the frame rate about twice a second, counted in real time (pausing does not change it). The first
+// figure is counted from the scene's first frames; until then the text keeps what it shows.
 class FPS_Counter_CS : public Engine::Component {
     OAKRUN_COMPONENT(FPS_Counter_CS, Engine::Component)
 public:
@@ -23,6 +24,9 @@ public:
     static void describe(Engine::ClassBuilder<FPS_Counter_CS>& c) {
         c.field("thisText", &FPS_Counter_CS::thisText);
     }
+
+private:
+    bool windowStarted = false; // the first window starts in the frame of the begin call
 };
 
 } // namespace Brackenfold::Oakrun

@@ -2,15 +2,21 @@
 
 #include "engine/audio/SoundClip.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/UiElements.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Brackenfold::Oakrun {
 
 // A button that opens a scene: it freezes the game, fades picture and sound out (when the scene has a
 // fader), sets the time scale back to 1 and loads the scene. It works once: after the push every button of
 // the scene stops responding and every other button disappears; toggles can no longer be changed.
+//
+// When the scene does not open (its name is not in the scene list, or its file does not load; the runtime
+// logs the error), the scene goes on as before the push: the buttons and toggles are given back, the time
+// scale is restored, and the picture and sound fade back in.
 class Scene_Open_CS : public Engine::Component {
     OAKRUN_COMPONENT(Scene_Open_CS, Engine::Component)
 public:
@@ -29,7 +35,15 @@ public:
 
 private:
     void Disable_Buttons();
+    void Enable_Buttons();
     Engine::Routine Open(bool fading);
+    void Open_Failed(bool fadedOut, const std::string& previousSceneName);
+
+    // What the push turned off, to give back if the scene does not open.
+    std::vector<Engine::Handle<Engine::UiButton>> disabledButtons;
+    std::vector<Engine::Handle<Engine::UiToggle>> disabledToggles;
+    std::vector<Engine::Handle<Engine::Component>> hiddenGraphics; // images and texts of the other buttons
+    float timeScaleBeforePush = 1;
 };
 
 } // namespace Brackenfold::Oakrun

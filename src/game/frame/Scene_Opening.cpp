@@ -54,25 +54,51 @@ void Scene_Open_CS::Button_Push_Without_Fading() {
 }
 
 void Scene_Open_CS::Disable_Buttons() {
+    disabledButtons.clear();
+    disabledToggles.clear();
+    hiddenGraphics.clear();
+    auto hide = [this](Engine::Component* graphic) {
+        if (!graphic->enabled()) return;
+        graphic->setEnabled(false);
+        hiddenGraphics.emplace_back(graphic);
+    };
     const Engine::UiButton* pushed = node().get<Engine::UiButton>();
     for (Engine::UiButton* button : scene().findAll<Engine::UiButton>()) {
+        if (button->interactable) disabledButtons.emplace_back(button);
         button->interactable = false;
         if (button == pushed) continue;
         for (Engine::UiImage* image : button->node().findAllInChildren<Engine::UiImage>())
-            image->setEnabled(false);
+            hide(image);
         for (Engine::UiText* text : button->node().findAllInChildren<Engine::UiText>())
-            text->setEnabled(false);
+            hide(text);
     }
-    for (Engine::UiToggle* toggle : scene().findAll<Engine::UiToggle>())
+    for (Engine::UiToggle* toggle : scene().findAll<Engine::UiToggle>()) {
+        if (toggle->interactable) disabledToggles.emplace_back(toggle);
         toggle->interactable = false;
+    }
+}
+
+void Scene_Open_CS::Enable_Buttons() {
+    for (const auto& button : disabledButtons)
+        if (Engine::UiButton* b = button.get()) b->interactable = true;
+    for (const auto& toggle : disabledToggles)
+        if (Engine::UiToggle* t = toggle.get()) t->interactable = true;
+    for (const auto& graphic : hiddenGraphics)
+        if (Engine::Component* g = graphic.get()) g->setEnabled(true);
+    disabledButtons.clear();
+    disabledToggles.clear();
+    hiddenGraphics.clear();
 }
 
 Engine::Routine Scene_Open_CS::Open(bool fading) {
+    timeScaleBeforePush = runtime().clock().timeScale();
     runtime().clock().setTimeScale(0); // the game freezes
     if (pushSound)
         if (Engine::SoundSource* source = node().get<Engine::SoundSource>()) source->playOver(pushSound);
+    bool fadedOut = false;
     if (UI_Fade_Control_CS* fader = UI_Fade_Control_CS::Instance.get(); fading && fader) {
         fader->startRoutine("Fade_Out", fader->Fade_Out());
+        fadedOut = true;
         const float fadeTime = fader->Fade_Time;
         for (float t = 0; t < fadeTime;) {
             co_await Engine::Wait::nextFrame();
@@ -81,8 +107,27 @@ Engine::Routine Scene_Open_CS::Open(bool fading) {
     }
     runtime().clock().setTimeScale(1);
     if (Scene_Name.empty()) Scene_Name = scene().name();
+    const std::string previousSceneName = General_Settings_CS::Current_Scene_Name;
     General_Settings_CS::Current_Scene_Name = Scene_Name;
-    runtime().requestScene(Scene_Name);
+    // A load that fails at the end of the frame leaves this scene, and this button, in place.
+    auto failed = [self = Engine::Handle<Scene_Open_CS>(this), fadedOut, previousSceneName] {
+        if (Scene_Open_CS* opener = self.get()) opener->Open_Failed(fadedOut, previousSceneName);
+    };
+    if (!runtime().requestScene(Scene_Name, failed)) failed();
+}
+
+void Scene_Open_CS::Open_Failed(bool fadedOut, const std::string& previousSceneName) {
+    // The runtime has logged why; the scene goes on as it was before the push.
+    log().info("'" + node().name() + "': scene '" + Scene_Name + "' did not open; back to '" +
+               scene().name() + "'.");
+    General_Settings_CS::Current_Scene_Name = previousSceneName;
+    runtime().clock().setTimeScale(timeScaleBeforePush);
+    Enable_Buttons();
+    if (UI_Fade_Control_CS* fader = UI_Fade_Control_CS::Instance.get(); fadedOut && fader) {
+        fader->stopRoutine("Fade_Out");
+        fader->stopRoutine("Fade_In"); // the scene's own, if it was still running
+        fader->startRoutine("Fade_In", fader->Fade_In());
+    }
 }
 
 // ---- return-to-menu dialog --------------------------------------------------------------------------------

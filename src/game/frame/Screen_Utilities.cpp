@@ -20,9 +20,19 @@ namespace Brackenfold::Oakrun {
 
 void FPS_Counter_CS::onBegin() {
     if (!thisText) thisText = node().get<Engine::UiText>();
+    // The first window starts with the scene, at the end of this frame: the real time since the start of
+    // the application (or the load of this scene, which the first frame's time may hold) is not a frame
+    // rate. The first figure comes half a second in.
+    previousTime = static_cast<float>(time().unscaledTime());
+    ignoredFrames = 0;
+    windowStarted = false;
 }
 
 void FPS_Counter_CS::onFrame() {
+    if (!windowStarted) { // the frame of the begin call is the window's start, not one of its frames
+        windowStarted = true;
+        return;
+    }
     ignoredFrames += 1;
     const auto now = static_cast<float>(time().unscaledTime());
     deltaTime = now - previousTime;

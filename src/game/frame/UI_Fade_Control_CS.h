@@ -17,6 +17,9 @@ public:
 
     // Started by name ("Fade_Out") by the scene opener.
     Engine::Routine Fade_Out();
+    // Started by name ("Fade_In") at the start of the scene, and by the scene opener when the scene it
+    // faded out for does not open.
+    Engine::Routine Fade_In();
 
     void onCreate() override { Instance = this; }
     void onBegin() override;
@@ -27,7 +30,6 @@ public:
     }
 
 private:
-    Engine::Routine Fade_In();
     void show(float alpha, float volume);
 };
 

@@ -1,5 +1,6 @@
 // The persistent key-to-text store: what survives a save, when the disk is written, crashes between the
-// temporary file and the rename, broken files, failing folders, and where the store lives.
+// temporary file and the rename, broken files, files that cannot be read, failing folders, and where the
+// store lives.
 
 #include "engine/platform/StringStore.h"
 
@@ -216,8 +217,6 @@ TEST_F(StoreFolder, AnUnusableFolderGivesWarningsAndFalseAndKeepsTheEntriesForAR
     const std::vector<Obstacle> cases = {
         {"the folder is a file", "cfg", "cfg", [](const fs::path& p) { writeFile(p, "x"); }},
         {"the folder is inside a file", "file/oakrun", "file", [](const fs::path& p) { writeFile(p, "x"); }},
-        {"the store file is a folder", "cfg", "cfg/store.json",
-         [](const fs::path& p) { fs::create_directories(p / "inner"); }},
     };
     for (const Obstacle& c : cases) {
         SCOPED_TRACE(c.title);
@@ -248,6 +247,69 @@ TEST_F(StoreFolder, AnUnusableFolderGivesWarningsAndFalseAndKeepsTheEntriesForAR
         fs::remove_all(root.path() / c.obstacle);
         EXPECT_TRUE(store->save());
         EXPECT_EQ(StringStore(log, dir).get("save_data"), "secret-123");
+    }
+}
+
+// A store file that is there but cannot be read may hold a good record: the store starts empty, says so
+// once, and no save of this run replaces the file. Reading it again (here, once it is gone) lifts that.
+TEST_F(StoreFolder, AStoreFileThatCannotBeReadIsKeptAndNotSavedOver) {
+    struct Unreadable {
+        const char* title;
+        std::function<void(const fs::path&)> make; // makes the store file
+        bool asRootToo;                            // root reads past permissions
+    };
+    const std::vector<Unreadable> cases = {
+        {"a folder in its place (reading fails)",
+         [](const fs::path& p) { writeFile(p / "inner" / "kept", "secret-123"); }, true},
+        {"a link that loops (opening fails)", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         true},
+        {"no read permission",
+         [](const fs::path& p) {
+             writeFile(p, R"({"save_data": "secret-123"})");
+             fs::permissions(p, fs::perms::none);
+         },
+         false},
+    };
+    // What is at `p`, without following a link.
+    auto snapshot = [](const fs::path& p) {
+        const fs::file_status status = fs::symlink_status(p);
+        if (fs::is_symlink(status)) return "a link to " + fs::read_symlink(p).string();
+        if (fs::is_directory(status)) return "a folder holding " + readFile(p / "inner" / "kept");
+        return "a file of " + std::to_string(fs::file_size(p)) + " bytes, permissions " +
+               std::to_string(static_cast<int>(status.permissions()));
+    };
+    for (const Unreadable& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (!c.asRootToo && ::geteuid() == 0) continue;
+        TempFolder root;
+        const fs::path dir = root.path() / "oakrun";
+        const fs::path file = dir / "store.json";
+        fs::create_directories(dir);
+        c.make(file);
+        const std::string before = snapshot(file);
+        log.clearLines();
+
+        StringStore store(log, dir);
+        EXPECT_FALSE(store.has("save_data"));
+        ASSERT_EQ(warnings(log).size(), 1u);
+        EXPECT_NE(warnings(log)[0].find("cannot read " + file.string()), std::string::npos)
+            << warnings(log)[0];
+        EXPECT_NE(warnings(log)[0].find("nothing is saved over it"), std::string::npos) << warnings(log)[0];
+
+        ASSERT_TRUE(store.set("save_data", "defaults"));
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.save()) << "every save of the run";
+        EXPECT_EQ(warnings(log).size(), 1u) << "one warning, at the load";
+        EXPECT_EQ(snapshot(file), before);
+        EXPECT_EQ(entryNames(dir), std::vector<std::string>{"store.json"}) << "not moved aside, no temporary";
+
+        fs::remove_all(file);
+        EXPECT_FALSE(store.save()) << "not before the file is read again";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(store.load());
+        ASSERT_TRUE(store.set("save_data", "fresh"));
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(StringStore(log, dir).get("save_data"), "fresh");
     }
 }
 

@@ -1,7 +1,10 @@
-// The saved option record: the stored text, when it is written, and broken texts at start-up.
+// The saved option record: the stored text, when it is written, broken texts at start-up, and runs that
+// start in a scene other than the loading scene.
 
 #include "builder/Tank_Builder.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/scene/Runtime.h"
+#include "game/frame/Data_Load_Manager_CS.h"
 #include "game/frame/Data_Save_Manager_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
@@ -28,18 +31,29 @@ protected:
         folder = std::filesystem::temp_directory_path() /
                  ("oakrun_saved_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(folder);
-        General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
+        freshProcess();
     }
     ~Saved_Data() override {
         std::filesystem::remove_all(folder);
+        freshProcess();
+    }
+    // As at the start of a process: the default record, not yet loaded.
+    static void freshProcess() {
         General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
+        Oakrun::Data_Load_Manager_CS::Option_Data_Loaded = false;
     }
     std::unique_ptr<Engine::Runtime> runtime() {
         auto rt = std::make_unique<Engine::Runtime>(Engine::RuntimeSettings{OAKRUN_TEST_ASSET_DIR, 0, folder},
                                                     &Oakrun::Builder::Register_All_Components);
         rt->log().setCapture(true);
         rt->log().setPrinting(false);
+        Engine::audioOf(*rt).chooseOutput(Engine::AudioOutput::Silent);
+        Oakrun::Builder::Install(rt->assets());
         return rt;
+    }
+    std::string storeFile() const {
+        std::ifstream in(folder / "store.json", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // What is on the disk under "save_data", or "" when nothing is.
     std::string stored() const {
@@ -86,6 +100,56 @@ TEST_F(Saved_Data, BackgroundAndBackWritesOnceAndTheGamesOwnPauseNever) {
     EXPECT_NE(stored().find("\"Rendering_Index\":4"), std::string::npos);
 }
 
+// A run that starts in a battle (`--scene`, the no-display fallback) or anywhere but the loading scene
+// shows the player's options and, at quit, leaves the stored record as it was.
+TEST_F(Saved_Data, ARunThatStartsInAnySceneUsesTheSavedOptionsAndKeepsThem) {
+    const std::string saved =
+        R"({"Saved_Option_Data":{"Rendering_Index":4,"Target_FPS_Index":1,"Enable_Sound":false,)"
+        R"("Enable_FPS":true,"Spawner_Point_Index":0,"Spawner_Point_Forward":true}})";
+    struct Case {
+        const char* scene;
+        bool optionsScreen; // applies the options as the scene starts
+    };
+    for (const Case c : {Case{"Test_Ground", true}, Case{"02_Training", true}, Case{"01_Menu", true},
+                         Case{"Sample", false}}) {
+        SCOPED_TRACE(c.scene);
+        freshProcess();
+        storeText(saved);
+        const std::string fileBefore = storeFile();
+        auto rt = runtime();
+        ASSERT_TRUE(rt->loadScene(c.scene));
+        for (int i = 0; i < 60; ++i)
+            rt->frame(1.0f / 60);
+        const Option_Data& o = *General_Settings_CS::Current_Option_Data;
+        EXPECT_EQ(o.Rendering_Index, 4);
+        EXPECT_EQ(o.Target_FPS_Index, 1);
+        EXPECT_FALSE(o.Enable_Sound);
+        if (c.optionsScreen) {
+            EXPECT_FLOAT_EQ(rt->presenter().renderScale(), 0.5f);
+        }
+        rt->notifyAppQuitting();
+        EXPECT_EQ(stored(), saved);
+        EXPECT_EQ(storeFile(), fileBefore) << "not even written again";
+        EXPECT_EQ(rt->log().warningCount(), 0);
+    }
+}
+
+// The record is read once per run: options changed in this run are not thrown away by the next scene's
+// save manager, and they are what the battle saves.
+TEST_F(Saved_Data, OptionsChangedInARunOutliveTheNextScene) {
+    storeText(kDefaults);
+    auto rt = runtime();
+    ASSERT_TRUE(rt->loadScene("00_Loading"));
+    rt->frame(1.0f / 60);
+    ASSERT_EQ(rt->scene()->name(), "01_Menu");
+    General_Settings_CS::Current_Option_Data->Rendering_Index = 0;
+    ASSERT_TRUE(rt->loadScene("Test_Ground"));
+    rt->frame(1.0f / 60);
+    EXPECT_EQ(General_Settings_CS::Current_Option_Data->Rendering_Index, 0);
+    rt->notifyAppQuitting();
+    EXPECT_NE(stored().find("\"Rendering_Index\":0"), std::string::npos) << stored();
+}
+
 TEST_F(Saved_Data, BrokenStoredTextsStillReachTheMenuWithTheRightValues) {
     struct Case {
         const char* name;
@@ -114,7 +178,7 @@ TEST_F(Saved_Data, BrokenStoredTextsStillReachTheMenuWithTheRightValues) {
          1, true, false},
     };
     for (const Case& c : cases) {
-        General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
+        freshProcess();
         storeText(c.text);
         auto rt = runtime();
         ASSERT_TRUE(rt->loadScene("00_Loading")) << c.name;

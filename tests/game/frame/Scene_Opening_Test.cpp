@@ -1,5 +1,7 @@
-// Scene-opening buttons, fades on real time, and the return-to-menu dialog.
+// Scene-opening buttons, fades on real time, the return-to-menu dialog, scenes that do not open, and the
+// scenes the menu opens.
 
+#include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/Runtime.h"
 #include "game/frame/Confirm_Return_To_Menu_CS.h"
@@ -9,26 +11,32 @@
 #include "game/frame/Scene_Open_CS.h"
 #include "game/frame/UI_Fade_Control_CS.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace Brackenfold;
 using namespace Brackenfold::Oakrun;
 
-class Scene_Opening : public ::testing::Test {
+// A runtime on a data folder, in a listed scene with a canvas to put buttons on.
+class Scene_Opening_Base : public ::testing::Test {
 protected:
-    Scene_Opening() : rt({OAKRUN_TEST_ASSET_DIR}, &Register_Game_Components) {
+    Scene_Opening_Base(const std::filesystem::path& assets, const char* firstScene)
+        : rt({assets}, &Register_Game_Components) {
         rt.log().setCapture(true);
         rt.log().setPrinting(false);
         Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
-        EXPECT_TRUE(rt.loadScene("Sample")); // a listed scene, so that it can be opened again
+        EXPECT_TRUE(rt.loadScene(firstScene)); // a listed scene, so that it can be opened again
         canvas = &rt.scene()->createNode("Canvas");
         canvas->add<Engine::UiCanvas>();
     }
-    ~Scene_Opening() override {
+    ~Scene_Opening_Base() override {
         rt.clock().setTimeScale(1);
         General_Settings_CS::Current_Scene_Name.clear();
+        Game_Controller_CS::Is_Paused = false;
     }
     Engine::Node& button(const std::string& name) {
         Engine::Node& n = rt.scene()->createNode(name, canvas);
@@ -49,6 +57,11 @@ protected:
 
     Engine::Runtime rt;
     Engine::Node* canvas = nullptr;
+};
+
+class Scene_Opening : public Scene_Opening_Base {
+protected:
+    Scene_Opening() : Scene_Opening_Base(OAKRUN_TEST_ASSET_DIR, "Sample") {}
 };
 
 TEST_F(Scene_Opening, AFadedPushFreezesTheGameForTheFadeTimeOfRealTimeThenLoads) {
@@ -143,6 +156,128 @@ TEST_F(Scene_Opening, TheFadeInRunsOnRealTimeAndKeepsTheImagesColour) {
     EXPECT_FLOAT_EQ(Engine::audioOf(rt).listenerVolume(), 1);
     EXPECT_FLOAT_EQ(image.color.r, 0.1f);
     EXPECT_FLOAT_EQ(image.color.b, 0.3f);
+}
+
+// Every scene the menu opens is a battle with the battle rig: a fader, and a return dialog whose confirm
+// button leads back to the menu (on a phone there is no other way back).
+TEST(Menu_Scenes, EveryMenuButtonOpensASceneWithAFaderAndAWayBack) {
+    Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR}, &Builder::Register_All_Components);
+    rt.log().setCapture(true);
+    rt.log().setPrinting(false);
+    Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+    Builder::Install(rt.assets());
+    ASSERT_TRUE(rt.loadScene("01_Menu"));
+    std::vector<std::string> opened;
+    for (const Scene_Open_CS* opener : rt.scene()->findAll<Scene_Open_CS>(true))
+        opened.push_back(opener->Scene_Name);
+    ASSERT_FALSE(opened.empty());
+    for (const std::string& name : opened) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(rt.loadScene(name));
+        Engine::Scene& battle = *rt.scene();
+        EXPECT_EQ(battle.findAll<UI_Fade_Control_CS>(true).size(), 1u);
+        const auto dialogs = battle.findAll<Confirm_Return_To_Menu_CS>(true);
+        ASSERT_EQ(dialogs.size(), 1u);
+        bool backToMenu = false;
+        for (const Scene_Open_CS* opener : dialogs[0]->node().findAllInChildren<Scene_Open_CS>(true))
+            backToMenu = backToMenu || opener->Scene_Name == "01_Menu";
+        EXPECT_TRUE(backToMenu) << "the dialog's confirm button opens the menu";
+        ASSERT_TRUE(rt.loadScene("01_Menu"));
+    }
+}
+
+// A data folder of two listed scenes: "Start", empty, and "Broken", whose file does not load.
+class Scene_Opening_Failure : public Scene_Opening_Base {
+protected:
+    Scene_Opening_Failure() : Scene_Opening_Base(makeAssets(), "Start") {}
+    ~Scene_Opening_Failure() override { std::filesystem::remove_all(assets()); }
+
+    static std::filesystem::path assets() {
+        return std::filesystem::temp_directory_path() /
+               ("oakrun_failing_scenes_" + std::to_string(::getpid()));
+    }
+    static std::filesystem::path makeAssets() {
+        const std::filesystem::path scenes = assets() / "scenes";
+        std::filesystem::create_directories(scenes);
+        std::ofstream(scenes / "list.json") << R"({"scenes": ["Start", "Broken"]})";
+        std::ofstream(scenes / "Start.json") << R"({"objects": []})";
+        std::ofstream(scenes / "Broken.json") << R"({"objects": [{"name": "Cut short")";
+        return assets();
+    }
+};
+
+// A push whose scene does not open gives the scene back as it was: the buttons and toggles work again, the
+// picture and sound fade back in, the time scale is what it was, the load's error is the only one, and the
+// next push opens a scene.
+TEST_F(Scene_Opening_Failure, ASceneThatDoesNotOpenGivesTheSceneBack) {
+    struct Case {
+        const char* title;
+        const char* scene;
+        bool fading;
+        bool paused; // pushed from a paused game, as the return dialog's confirm button is
+    };
+    const Case cases[] = {
+        {"a scene not in the list", "Nowhere", true, false},
+        {"a scene file that does not load", "Broken", true, false},
+        {"without fading", "Broken", false, false},
+        {"from a paused game", "Nowhere", true, true},
+    };
+    rt.scene()->createNode("Game_Controller").add<Game_Controller_CS>();
+    UI_Fade_Control_CS* f = fader(0.25f);
+    Engine::Node& go = button("Go");
+    auto* opener = go.add<Scene_Open_CS>();
+    Engine::Node& other = button("Other");
+    other.get<Engine::UiImage>()->setEnabled(false); // hidden before the push: stays hidden
+    auto* toggle = rt.scene()->createNode("Sound_Toggle", canvas).add<Engine::UiToggle>();
+    for (int i = 0; i < 20; ++i)
+        frame(); // the scene's fade-in is over
+    Engine::UiImage& image = *f->Fade_Image;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Game_Controller_CS::Instance->Pause(c.paused);
+        // What the load itself logs when it fails.
+        int errorsBefore = rt.log().errorCount();
+        EXPECT_FALSE(rt.loadScene(c.scene));
+        const int loadErrors = rt.log().errorCount() - errorsBefore;
+        ASSERT_GE(loadErrors, 1);
+        errorsBefore = rt.log().errorCount();
+
+        opener->Scene_Name = c.scene;
+        c.fading ? opener->Button_Push() : opener->Button_Push_Without_Fading();
+        EXPECT_FALSE(go.get<Engine::UiButton>()->interactable);
+        float darkest = 0, quietest = 1;
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            darkest = std::max(darkest, image.color.a);
+            quietest = std::min(quietest, Engine::audioOf(rt).listenerVolume());
+        }
+        EXPECT_EQ(rt.scene()->name(), "Start");
+        EXPECT_EQ(rt.log().errorCount() - errorsBefore, loadErrors) << "the opener adds no error of its own";
+        EXPECT_TRUE(go.get<Engine::UiButton>()->interactable);
+        EXPECT_TRUE(other.get<Engine::UiButton>()->interactable);
+        EXPECT_FALSE(other.get<Engine::UiImage>()->enabled());
+        EXPECT_TRUE(other.findChild("Label")->get<Engine::UiText>()->enabled());
+        EXPECT_TRUE(toggle->interactable);
+        EXPECT_FLOAT_EQ(image.color.a, 0) << "faded back in";
+        EXPECT_FLOAT_EQ(Engine::audioOf(rt).listenerVolume(), 1);
+        if (c.fading) {
+            EXPECT_GT(darkest, 0.9f) << "it had faded out";
+            EXPECT_LT(quietest, 0.1f);
+        } else {
+            EXPECT_FLOAT_EQ(darkest, 0) << "no fade without fading";
+            EXPECT_FLOAT_EQ(quietest, 1);
+        }
+        EXPECT_FLOAT_EQ(rt.clock().timeScale(), c.paused ? 0 : 1);
+        EXPECT_EQ(Game_Controller_CS::Is_Paused, c.paused);
+        EXPECT_EQ(General_Settings_CS::Current_Scene_Name, "");
+    }
+
+    Game_Controller_CS::Instance->Pause(false);
+    opener->Scene_Name = "Start";
+    opener->Button_Push_Without_Fading();
+    frame();
+    EXPECT_EQ(rt.scene()->find("Go"), nullptr) << "the next push opens the scene";
 }
 
 } // namespace

@@ -41,6 +41,35 @@ TEST_F(Screen_Utilities, TheCounterShowsWholeFramesPerSecondEvenWhilePaused) {
         EXPECT_TRUE(shown[i] == "60 FPS" || shown[i] == "59 FPS") << shown[i];
 }
 
+// After a scene change the first figure is counted from the new scene's own frames: never a zero from
+// the time before the scene, nor a low figure from a first frame that held the scene's loading.
+TEST_F(Screen_Utilities, TheCounterCountsFromTheScenesStart) {
+    struct Case {
+        const char* title;
+        int framesBefore;        // of the scenes before this one, at 60 a second
+        float firstFrameSeconds; // the new scene's first frame
+    };
+    for (const Case c : {Case{"the first scene", 0, 1.0f / 60}, Case{"after a minute", 3600, 1.0f / 60},
+                         Case{"after a load of a second", 600, 1.0f}}) {
+        SCOPED_TRACE(c.title);
+        for (int i = 0; i < c.framesBefore; ++i)
+            rt.frame(1.0f / 60);
+        Engine::Node& n = rt.newScene("Next").createNode("FPS_Text");
+        auto* text = n.add<Engine::UiText>();
+        n.add<FPS_Counter_CS>();
+        rt.frame(c.firstFrameSeconds);
+        int firstShown = -1;
+        for (int i = 1; i < 60 && firstShown < 0; ++i) {
+            rt.frame(1.0f / 60);
+            if (!text->text.empty()) {
+                firstShown = i;
+                EXPECT_TRUE(text->text == "60 FPS" || text->text == "59 FPS") << text->text;
+            }
+        }
+        EXPECT_NEAR(firstShown, 30, 1) << "half a second into the scene";
+    }
+}
+
 TEST_F(Screen_Utilities, TheGaugeStepsRoundHalvesToEven) {
     Engine::Node& icon = scene->createNode("Battery_Icon");
     auto* image = icon.add<Engine::UiImage>();
