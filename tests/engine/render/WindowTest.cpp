@@ -773,7 +773,7 @@ TEST(WindowedRun, RendersTheSampleSceneAndSavesTheLastFrame) {
     Scene& scene = rt.newScene("Sample_Lit");
     ASSERT_TRUE(
         SceneLoader(rt.assets())
-            .loadInto(scene, std::filesystem::path(__FILE__).parent_path() / "data" / "Sample_Lit.json"));
+            .loadInto(scene, std::filesystem::path(OAKRUN_TEST_DATA_DIR) / "render" / "Sample_Lit.json"));
     scene.createPending();
     ASSERT_NE(findMainCamera(scene), nullptr);
 
