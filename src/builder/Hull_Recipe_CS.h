@@ -26,11 +26,12 @@ public:
     float Collision_Impact_Force = 500;
 
     static void describe(Engine::ClassBuilder<Hull_Recipe_CS>& c) {
-        c.field("Size", &Hull_Recipe_CS::Size);
+        using R = Engine::FieldRange;
+        c.field("Size", &Hull_Recipe_CS::Size, R::above(0));
         c.field("Center", &Hull_Recipe_CS::Center);
         c.field("Collider_Boxes", &Hull_Recipe_CS::Collider_Boxes);
         c.field("Collider_Material", &Hull_Recipe_CS::Collider_Material);
-        c.field("Collision_Impact_Force", &Hull_Recipe_CS::Collision_Impact_Force);
+        c.field("Collision_Impact_Force", &Hull_Recipe_CS::Collision_Impact_Force, R::atLeast(0));
     }
 };
 

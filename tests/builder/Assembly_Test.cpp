@@ -8,6 +8,7 @@
 #include "engine/data/Template.h"
 #include "engine/physics/Collider.h"
 #include "game/frame/Layer_Settings_CS.h"
+#include "game/mobility/Create_RoadWheel_CS.h"
 #include "game/mobility/Drive_Wheel_CS.h"
 #include "game/mobility/Drive_Wheel_Parent_CS.h"
 #include "game/mobility/MainBody_Setting_CS.h"
@@ -161,16 +162,6 @@ TEST_F(Tank_Assembly, ArmsFollowTheirWheelsSoTheRecordReadsTheirAnglesAtRest) {
 }
 
 TEST_F(Tank_Assembly, BadRecordValuesNameTheFileAndTheFieldAndTheRestIsBuilt) {
-    const char* text = R"({"objects": [{"name": "Tank", "children": [{"name": "MainBody",
-        "components": [{"class": "Hull_Recipe_CS"}, {"class": "MainBody_Setting_CS", "fields": {"Body_Mass": -5}}],
-        "children": [
-          {"name": "RoadWheel", "components": [{"class": "Create_RoadWheel_CS", "fields": {"Num": 0, "Wheel_Radius": -1}}]},
-          {"name": "SprocketWheel", "components": [{"class": "Create_SprocketWheel_CS"}]}]}]}]})";
-    Engine::Template tmpl("Bad_Tank");
-    ASSERT_TRUE(Engine::SceneLoader(rt.assets()).loadTextInto(tmpl.container(), text, "Bad_Tank.json"));
-    ASSERT_EQ(rt.log().errorCount(), 0);
-    EXPECT_EQ(Builder::Assemble_Tanks(tmpl.container(), *tmpl.root(), rt.log(), "Bad_Tank.json"), 1);
-
     auto logged = [&](std::string_view field) {
         for (const Engine::LogLine& l : rt.log().lines())
             if (l.level == Engine::LogLevel::Error && l.text.find("Bad_Tank.json") != std::string::npos &&
@@ -178,12 +169,44 @@ TEST_F(Tank_Assembly, BadRecordValuesNameTheFileAndTheFieldAndTheRestIsBuilt) {
                 return true;
         return false;
     };
+
+    // Out-of-range values in the file are refused as it loads: the defaults stay and the tank is built.
+    const char* text = R"({"objects": [{"name": "Tank", "children": [{"name": "MainBody",
+        "components": [{"class": "Hull_Recipe_CS"}, {"class": "MainBody_Setting_CS", "fields": {"Body_Mass": -5}}],
+        "children": [
+          {"name": "RoadWheel", "components": [{"class": "Create_RoadWheel_CS", "fields": {"Num": 0, "Wheel_Radius": -1}}]},
+          {"name": "SprocketWheel", "components": [{"class": "Create_SprocketWheel_CS"}]}]}]}]})";
+    {
+        Engine::Template tmpl("Bad_Tank");
+        ASSERT_TRUE(Engine::SceneLoader(rt.assets()).loadTextInto(tmpl.container(), text, "Bad_Tank.json"));
+        EXPECT_TRUE(logged("'Num'"));
+        EXPECT_TRUE(logged("'Wheel_Radius'"));
+        EXPECT_TRUE(logged("'Body_Mass'"));
+        EXPECT_EQ(rt.log().errorCount(), 3);
+        EXPECT_EQ(Builder::Assemble_Tanks(tmpl.container(), *tmpl.root(), rt.log(), "Bad_Tank.json"), 1);
+        EXPECT_EQ(rt.log().errorCount(), 3) << "the defaults build a whole tank";
+        EXPECT_GT(tmpl.root()->findChild("MainBody/RoadWheel")->transform().childCount(), 0u);
+    }
+
+    // Values that code sets past the loader are caught by the builder itself.
+    rt.log().clearLines();
+    const int before = rt.log().errorCount();
+    Engine::Template tmpl("Bad_Tank");
+    ASSERT_TRUE(Engine::SceneLoader(rt.assets()).loadTextInto(tmpl.container(), text, "Bad_Tank.json"));
+    Engine::Node* mainBody = tmpl.root()->findChild("MainBody");
+    mainBody->get<MainBody_Setting_CS>()->Body_Mass = -5;
+    auto* road = mainBody->findChild("RoadWheel")->get<Create_RoadWheel_CS>();
+    road->Num = 0;
+    road->Wheel_Radius = -1;
+    rt.log().clearLines();
+    const int loaded = rt.log().errorCount();
+    EXPECT_EQ(Builder::Assemble_Tanks(tmpl.container(), *tmpl.root(), rt.log(), "Bad_Tank.json"), 1);
     EXPECT_TRUE(logged("Create_RoadWheel_CS.Num"));
     EXPECT_TRUE(logged("Create_RoadWheel_CS.Wheel_Radius"));
     EXPECT_TRUE(logged("MainBody_Setting_CS.Body_Mass"));
-    EXPECT_EQ(rt.log().errorCount(), 3);
+    EXPECT_EQ(rt.log().errorCount() - loaded, 3);
+    (void)before;
 
-    Engine::Node* mainBody = tmpl.root()->findChild("MainBody");
     EXPECT_FLOAT_EQ(mainBody->get<Engine::Body>()->mass(), 2000.0f) << "a bad mass falls back to the default";
     EXPECT_EQ(mainBody->findChild("RoadWheel")->transform().childCount(), 0u) << "the bad group stays empty";
     EXPECT_NE(mainBody->findChild("SprocketWheel/SprocketWheel_L"), nullptr) << "the good group is built";

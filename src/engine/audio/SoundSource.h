@@ -33,11 +33,11 @@ public:
         c.field("clip", &SoundSource::clip_);
         c.field("playOnEnable", &SoundSource::playOnEnable_);
         c.field("loop", &SoundSource::loop_);
-        c.field("volume", &SoundSource::volume_);
-        c.field("pitch", &SoundSource::pitch_);
+        c.field("volume", &SoundSource::volume_, FieldRange::between(0, 1));
+        c.field("pitch", &SoundSource::pitch_, FieldRange::between(0.01, 8));
         c.field("spatial", &SoundSource::spatial_);
-        c.field("minDistance", &SoundSource::minDistance_);
-        c.field("maxDistance", &SoundSource::maxDistance_);
+        c.field("minDistance", &SoundSource::minDistance_, FieldRange::atLeast(0.01));
+        c.field("maxDistance", &SoundSource::maxDistance_, FieldRange::atLeast(0.01));
     }
 
     // ---- playing ----

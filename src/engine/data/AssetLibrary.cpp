@@ -3,6 +3,7 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetNames.h"
+#include "engine/data/FieldJson.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/MeshRecipe.h"
 #include "engine/data/SceneLoader.h"
@@ -31,12 +32,11 @@ std::string where(std::string_view context) {
     return context.empty() ? std::string() : std::string(context) + ": ";
 }
 
+// `n` numbers that fit floats.
 bool readFloats(const Json& j, float* out, std::size_t n) {
     if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!jsonFloat(j[i], out[i])) return false;
     return true;
 }
 

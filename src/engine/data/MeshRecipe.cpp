@@ -1,5 +1,6 @@
 #include "engine/data/MeshRecipe.h"
 
+#include "engine/data/FieldJson.h"
 #include "engine/scene/Mesh.h"
 
 #include <algorithm>
@@ -72,7 +73,11 @@ public:
         }
     }
 
-    static bool finite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+    // A number that fits a float (so its float is finite).
+    static bool finite(const Json& j) {
+        float ignored = 0;
+        return jsonFloat(j, ignored);
+    }
 
     // A number; absent leaves `out` as it is unless `required`.
     bool number(const Json& object, const char* key, const std::string& path, float& out, bool required,
@@ -230,14 +235,15 @@ bool readHeightfield(const Json& value, Heightfield& out, std::string& error,
     if (!value.contains("cells")) return r.fail(root + ".cells", "is missing.");
     {
         const Json& c = value["cells"];
-        auto cellCount = [](const Json& j) {
-            return j.is_number_integer() && j.get<std::int64_t>() >= 1 && j.get<std::int64_t>() <= kMaxCells;
+        long long nx = 0, nz = 0;
+        auto cellCount = [](const Json& j, long long& n) {
+            return jsonInt(j, fieldTypeOf<int>(), n) == JsonInt::Fits && n >= 1 && n <= kMaxCells;
         };
-        if (!c.is_array() || c.size() != 2 || !cellCount(c[0]) || !cellCount(c[1]))
+        if (!c.is_array() || c.size() != 2 || !cellCount(c[0], nx) || !cellCount(c[1], nz))
             return r.fail(root + ".cells",
                           "must be two whole numbers [nx, nz] from 1 to " + std::to_string(kMaxCells) + ".");
-        h.cellsX = c[0].get<int>();
-        h.cellsZ = c[1].get<int>();
+        h.cellsX = static_cast<int>(nx);
+        h.cellsZ = static_cast<int>(nz);
     }
     if (!r.number(value, "base", root, h.base, false)) return false;
     if (!r.number(value, "textureTile", root, h.textureTile, false, true)) return false;
@@ -250,8 +256,12 @@ bool readHeightfield(const Json& value, Heightfield& out, std::string& error,
         if (!r.number(n, "amplitude", p, h.noiseAmplitude, true)) return false;
         if (!r.number(n, "scale", p, h.noiseScale, false, true)) return false;
         if (n.contains("seed")) {
-            if (!n["seed"].is_number_integer()) return r.fail(p + ".seed", "must be a whole number.");
-            h.noiseSeed = static_cast<int>(n["seed"].get<std::int64_t>());
+            long long seed = 0;
+            if (jsonInt(n["seed"], fieldTypeOf<int>(), seed) != JsonInt::Fits)
+                return r.fail(p + ".seed", "must be a whole number from " +
+                                               std::to_string(intFieldMin(fieldTypeOf<int>())) + " to " +
+                                               std::to_string(intFieldMax(fieldTypeOf<int>())) + ".");
+            h.noiseSeed = static_cast<int>(seed);
         }
     }
 

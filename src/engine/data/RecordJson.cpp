@@ -1,5 +1,7 @@
 #include "engine/data/RecordJson.h"
 
+#include "engine/data/FieldJson.h"
+
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -63,55 +65,29 @@ Ordered toValue(const FieldType& type, const void* v) {
     }
 }
 
-bool numbers(const Ordered& j, std::size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
-    for (const auto& x : j)
-        if (!x.is_number()) return false;
-    return true;
-}
-
-// False when `j` does not fit the type; the value is then untouched.
-bool fromValue(const FieldType& type, const Ordered& j, void* v, const std::string& path,
-               std::vector<std::string>& problems) {
+// Reads `j` into `v`; false (with the reason in `why`) when it does not fit the type or the range, and the
+// value is then untouched. A record reads what it can and lists its members' problems in `problems`.
+bool fromValue(const FieldType& type, const FieldRange& range, const Ordered& j, void* v,
+               const std::string& path, std::vector<std::string>& problems, std::string& why) {
+    if (!jsonFieldFits(type, range, j, why)) return false;
     auto f = [&](std::size_t i) { return j[i].get<float>(); };
     switch (type.kind) {
-    case FieldKind::Bool:
-        if (!j.is_boolean()) return false;
-        *static_cast<bool*>(v) = j.get<bool>();
-        return true;
+    case FieldKind::Bool: *static_cast<bool*>(v) = j.get<bool>(); return true;
     case FieldKind::Int: {
-        if (!j.is_number_integer()) return false;
-        const long long x = j.get<long long>();
-        if (!fitsIntField(type, x)) return false;
+        long long x = 0;
+        jsonInt(j, type, x);
         writeIntField(type, v, x);
         return true;
     }
-    case FieldKind::Float:
-        if (!j.is_number() || !std::isfinite(j.get<double>())) return false;
-        *static_cast<float*>(v) = j.get<float>();
-        return true;
-    case FieldKind::String:
-        if (!j.is_string()) return false;
-        *static_cast<std::string*>(v) = j.get<std::string>();
-        return true;
-    case FieldKind::Vec2:
-        if (!numbers(j, 2)) return false;
-        *static_cast<Vec2*>(v) = {f(0), f(1)};
-        return true;
-    case FieldKind::Vec3:
-        if (!numbers(j, 3)) return false;
-        *static_cast<Vec3*>(v) = {f(0), f(1), f(2)};
-        return true;
-    case FieldKind::Quat:
-        if (!numbers(j, 3)) return false;
-        *static_cast<Quat*>(v) = Quat::fromEuler(f(0), f(1), f(2));
-        return true;
+    case FieldKind::Float: *static_cast<float*>(v) = j.get<float>(); return true;
+    case FieldKind::String: *static_cast<std::string*>(v) = j.get<std::string>(); return true;
+    case FieldKind::Vec2: *static_cast<Vec2*>(v) = jsonVector<Vec2>(j); return true;
+    case FieldKind::Vec3: *static_cast<Vec3*>(v) = jsonVector<Vec3>(j); return true;
+    case FieldKind::Quat: *static_cast<Quat*>(v) = Quat::fromEuler(f(0), f(1), f(2)); return true;
     case FieldKind::Color:
-        if (!numbers(j, 4)) return false;
-        *static_cast<Color*>(v) = {f(0), f(1), f(2), f(3)};
+        *static_cast<Color*>(v) = {f(0), f(1), f(2), j.size() == 4 ? f(3) : 1.0f};
         return true;
-    case FieldKind::Record: {
-        if (!j.is_object()) return false;
+    case FieldKind::Record:
         for (const FieldInfo& field : type.record()->fields) {
             if (!writable(field.type->kind)) continue;
             const std::string at = path.empty() ? field.name : path + "." + field.name;
@@ -119,22 +95,24 @@ bool fromValue(const FieldType& type, const Ordered& j, void* v, const std::stri
                 problems.push_back("'" + at + "' is missing");
                 continue;
             }
-            if (!fromValue(*field.type, j[field.name], field.address(v), at, problems))
-                problems.push_back("'" + at + "' has the wrong type");
+            std::string inner;
+            if (!fromValue(*field.type, field.range, j[field.name], field.address(v), at, problems, inner))
+                problems.push_back("'" + at + "': " + inner);
+        }
+        return true;
+    case FieldKind::Array: {
+        // Checked as a whole: every element fits, so the file's array replaces the field's.
+        type.arrayResize(v, 0);
+        type.arrayResize(v, j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const std::string at = path + "[" + std::to_string(i) + "]";
+            std::string inner;
+            if (!fromValue(*type.element, range, j[i], type.arrayAt(v, i), at, problems, inner))
+                problems.push_back("'" + at + "': " + inner);
         }
         return true;
     }
-    case FieldKind::Array: {
-        if (!j.is_array()) return false;
-        type.arrayResize(v, 0);
-        type.arrayResize(v, j.size());
-        for (std::size_t i = 0; i < j.size(); ++i)
-            if (!fromValue(*type.element, j[i], type.arrayAt(v, i), path + "[" + std::to_string(i) + "]",
-                           problems))
-                problems.push_back("'" + path + "[" + std::to_string(i) + "]' has the wrong type");
-        return true;
-    }
-    default: return false;
+    default: why = "cannot be read from saved data"; return false;
     }
 }
 
@@ -166,8 +144,9 @@ bool recordFromJson(const RecordInfo& info, void* record, std::string_view text,
             problems.push_back("'" + f.name + "' is missing");
             continue;
         }
-        if (!fromValue(*f.type, j[f.name], f.address(record), f.name, problems))
-            problems.push_back("'" + f.name + "' has the wrong type");
+        std::string why;
+        if (!fromValue(*f.type, f.range, j[f.name], f.address(record), f.name, problems, why))
+            problems.push_back("'" + f.name + "': " + why);
     }
     return true;
 }

@@ -14,9 +14,11 @@ namespace Brackenfold::Engine {
 // colours (as arrays), nested records and arrays of these; references, assets and curves are left out.
 std::string recordToJson(const RecordInfo& info, const void* record);
 
-// Reads members by name into `record`: a member that is missing or of the wrong type leaves its field as it
-// was (each such member is listed in `problems`), members the record does not have are ignored. False when
-// the text is not a JSON object at all; the record is then untouched.
+// Reads members by name into `record`: a member that is missing or refused (of the wrong type, a whole number
+// its field's type cannot hold, a number beyond the float range, a value outside the field's FieldRange, an
+// array with such an element) leaves its field as it was, and is listed in `problems` by its name ("'Speed':
+// expected a number, got a string (float)"); members the record does not have are ignored. False when the
+// text is not a JSON object at all; the record is then untouched.
 bool recordFromJson(const RecordInfo& info, void* record, std::string_view text,
                     std::vector<std::string>& problems);
 

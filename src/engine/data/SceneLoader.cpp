@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetLibrary.h"
+#include "engine/data/FieldJson.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Template.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -18,20 +19,6 @@ using Json = nlohmann::json;
 SceneLoader::SceneLoader(AssetLibrary& assets) : assets_(assets) {}
 
 namespace {
-
-const char* jsonTypeName(const Json& j) {
-    switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
-    }
-}
 
 // One file being read: the id table and the references to resolve once every object exists.
 class FileReader {
@@ -52,12 +39,10 @@ private:
     void readObject(const Json& j, Node* parent, std::size_t index);
     void readComponent(const Json& j, Node& node);
     void readFields(const Json& fields, Component& c, const std::string& where);
-    // Writes `j` into `value` of `type`; false (with the message in `why`) when it does not fit.
-    bool check(const FieldType& type, const Json& j, std::string& why) const;
-    // `where` names the file, object and component; `field` the field's path inside the component
-    // ("Wheels[2].Radius").
-    void write(const FieldType& type, const Json& j, void* value, const std::string& where,
-               const std::string& field);
+    // Writes `j` into `value` of `type`, or leaves the default and logs why it does not fit. `where` names
+    // the file, object and component; `field` the field's path inside the component ("Wheels[2].Radius").
+    void write(const FieldType& type, const FieldRange& range, const Json& j, void* value,
+               const std::string& where, const std::string& field);
     void readRecord(const RecordInfo& record, const Json& j, void* value, const std::string& where,
                     const std::string& field);
     void resolve();
@@ -117,9 +102,12 @@ void FileReader::readObject(const Json& j, Node* parent, std::size_t index) {
     auto vec3 = [&](const char* key, Vec3 fallback) {
         if (!j.contains(key)) return fallback;
         const Json& v = j[key];
-        if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-            return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-        log_.error(where + ": field '" + key + "' must be [x, y, z]; it stays at its default.");
+        Vec3 out;
+        if (v.is_array() && v.size() == 3 && jsonFloat(v[0], out.x) && jsonFloat(v[1], out.y) &&
+            jsonFloat(v[2], out.z))
+            return out;
+        log_.error(where + ": field '" + key +
+                   "' must be [x, y, z] of finite numbers; it stays at its default.");
         return fallback;
     };
     for (const auto& [key, value] : j.items()) {
@@ -137,8 +125,9 @@ void FileReader::readObject(const Json& j, Node* parent, std::size_t index) {
             else
                 log_.error(where + ": field 'tag' must be a string; the tag stays 'Untagged'.");
         } else if (key == "layer") {
-            if (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() <= 31)
-                node.setLayer(value.get<int>());
+            long long layer = -1;
+            if (jsonInt(value, fieldTypeOf<int>(), layer) == JsonInt::Fits && layer >= 0 && layer <= 31)
+                node.setLayer(static_cast<int>(layer));
             else
                 log_.error(where + ": field 'layer' must be a whole number from 0 to 31; the layer stays 0.");
         } else if (key == "active") {
@@ -223,7 +212,7 @@ void FileReader::readFields(const Json& fields, Component& c, const std::string&
             log_.warning(where + ": unknown field '" + key + "' skipped.");
             continue;
         }
-        write(*f->type, value, f->address(&c), where, key);
+        write(*f->type, f->range, value, f->address(&c), where, key);
     }
 }
 
@@ -235,66 +224,8 @@ void FileReader::readRecord(const RecordInfo& record, const Json& j, void* value
             log_.warning(where + ": unknown field '" + field + "." + key + "' skipped.");
             continue;
         }
-        write(*f->type, item, f->address(value), where, field + "." + key);
+        write(*f->type, f->range, item, f->address(value), where, field + "." + key);
     }
-}
-
-bool numbers(const Json& j, std::size_t lo, std::size_t hi) {
-    if (!j.is_array() || j.size() < lo || j.size() > hi) return false;
-    for (const Json& v : j)
-        if (!v.is_number()) return false;
-    return true;
-}
-
-bool FileReader::check(const FieldType& type, const Json& j, std::string& why) const {
-    auto expect = [&](const char* what) {
-        why = std::string("expected ") + what + ", got " + jsonTypeName(j);
-        return false;
-    };
-    switch (type.kind) {
-    case FieldKind::Bool: return j.is_boolean() || expect("true or false");
-    case FieldKind::Int: {
-        if (!j.is_number()) return expect("a whole number");
-        const double d = j.get<double>();
-        if (d != std::floor(d)) return expect("a whole number");
-        if (d < -9.2e18 || d >= 9.2e18 || !fitsIntField(type, static_cast<long long>(d)))
-            return expect("a whole number in range");
-        return true;
-    }
-    case FieldKind::Float: return j.is_number() || expect("a number");
-    case FieldKind::String: return j.is_string() || expect("a string");
-    case FieldKind::Vec2: return numbers(j, 2, 2) || expect("[x, y]");
-    case FieldKind::Vec3: return numbers(j, 3, 3) || expect("[x, y, z]");
-    case FieldKind::Quat: return numbers(j, 3, 3) || expect("Euler angles [x, y, z]");
-    case FieldKind::Color: return numbers(j, 3, 4) || expect("[r, g, b] or [r, g, b, a]");
-    case FieldKind::NodeRef:
-    case FieldKind::ComponentRef:
-    case FieldKind::TemplateRef:
-    case FieldKind::Mesh:
-    case FieldKind::Material:
-    case FieldKind::Texture:
-    case FieldKind::Sound: return j.is_null() || j.is_string() || expect("a name or an id (or null)");
-    case FieldKind::Curve: {
-        if (!j.is_array()) return expect("an array of keys [time, value, inTangent, outTangent]");
-        for (const Json& key : j)
-            if (!numbers(key, 2, 4) || key.size() == 3)
-                return expect("keys of [time, value, inTangent, outTangent]");
-        return true;
-    }
-    case FieldKind::Record: return j.is_object() || expect("an object of the record's fields");
-    case FieldKind::Array: {
-        if (!j.is_array()) return expect("an array");
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            std::string inner;
-            if (!check(*type.element, j[i], inner)) {
-                why = "element " + std::to_string(i) + ": " + inner;
-                return false;
-            }
-        }
-        return true;
-    }
-    }
-    return false;
 }
 
 // Writes the asset that `find` returns for the name in `j` (nothing for null or "") into a shared pointer
@@ -305,22 +236,28 @@ template <class Find> void setAsset(void* value, const Json& j, Find&& find) {
     *static_cast<Ptr*>(value) = name.empty() ? Ptr{} : find(name);
 }
 
-void FileReader::write(const FieldType& type, const Json& j, void* value, const std::string& owner,
-                       const std::string& field) {
+void FileReader::write(const FieldType& type, const FieldRange& range, const Json& j, void* value,
+                       const std::string& owner, const std::string& field) {
     const std::string where = owner + ", field '" + field + "'";
     std::string why;
-    if (!check(type, j, why)) {
-        log_.error(where + ": " + why + " (" + fieldKindName(type.kind) + "); the default stays.");
+    if (!jsonFieldFits(type, range, j, why)) {
+        log_.error(where + ": " + why + "; the default stays.");
         return;
     }
+    // Checked: every number fits its field (and a float).
     auto f = [&](std::size_t i) { return j[i].get<float>(); };
     switch (type.kind) {
     case FieldKind::Bool: *static_cast<bool*>(value) = j.get<bool>(); break;
-    case FieldKind::Int: writeIntField(type, value, j.get<long long>()); break;
+    case FieldKind::Int: {
+        long long x = 0;
+        jsonInt(j, type, x);
+        writeIntField(type, value, x);
+        break;
+    }
     case FieldKind::Float: *static_cast<float*>(value) = j.get<float>(); break;
     case FieldKind::String: *static_cast<std::string*>(value) = j.get<std::string>(); break;
-    case FieldKind::Vec2: *static_cast<Vec2*>(value) = {f(0), f(1)}; break;
-    case FieldKind::Vec3: *static_cast<Vec3*>(value) = {f(0), f(1), f(2)}; break;
+    case FieldKind::Vec2: *static_cast<Vec2*>(value) = jsonVector<Vec2>(j); break;
+    case FieldKind::Vec3: *static_cast<Vec3*>(value) = jsonVector<Vec3>(j); break;
     case FieldKind::Quat: *static_cast<Quat*>(value) = Quat::fromEuler(f(0), f(1), f(2)); break;
     case FieldKind::Color:
         *static_cast<Color*>(value) = {f(0), f(1), f(2), j.size() == 4 ? f(3) : 1.0f};
@@ -364,7 +301,8 @@ void FileReader::write(const FieldType& type, const Json& j, void* value, const 
         type.arrayResize(value, 0);
         type.arrayResize(value, j.size());
         for (std::size_t i = 0; i < j.size(); ++i)
-            write(*type.element, j[i], type.arrayAt(value, i), owner, field + "[" + std::to_string(i) + "]");
+            write(*type.element, range, j[i], type.arrayAt(value, i), owner,
+                  field + "[" + std::to_string(i) + "]");
         break;
     }
 }

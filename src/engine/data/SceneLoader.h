@@ -29,9 +29,10 @@ class Template;
 // leaves a reference empty.
 //
 // Broken data never stops the game: an unknown field is a warning and is skipped; a value of the wrong
-// type is an error and the field keeps its default; an unknown component class is an error and the object
-// is still made; a reference that does not resolve is an error and stays empty. Each message names the
-// file, the object's path, the component and the field.
+// type, a whole number its field's type cannot hold, a number beyond the float range or a value outside
+// the field's registered FieldRange is an error and the field keeps its default; an unknown component class
+// is an error and the object is still made; a reference that does not resolve is an error and stays empty.
+// Each message names the file, the object's path, the component and the field.
 class SceneLoader {
 public:
     explicit SceneLoader(AssetLibrary& assets);

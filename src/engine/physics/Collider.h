@@ -32,8 +32,8 @@ public:
 
     static void describe(ClassBuilder<Collider>& c) {
         c.field("trigger", &Collider::trigger_);
-        c.field("friction", &Collider::friction_);
-        c.field("bounciness", &Collider::bounciness_);
+        c.field("friction", &Collider::friction_, FieldRange::atLeast(0));
+        c.field("bounciness", &Collider::bounciness_, FieldRange::between(0, 1));
         c.field("centre", &Collider::centre_);
     }
 
@@ -85,7 +85,9 @@ private:
 class SphereShape : public Collider {
     OAKRUN_COMPONENT(SphereShape, Collider)
 public:
-    static void describe(ClassBuilder<SphereShape>& c) { c.field("radius", &SphereShape::radius_); }
+    static void describe(ClassBuilder<SphereShape>& c) {
+        c.field("radius", &SphereShape::radius_, FieldRange::above(0));
+    }
     float radius() const { return radius_; }
     // Takes effect in the next step (the body's mass distribution follows).
     void setRadius(float r);
@@ -98,7 +100,9 @@ private:
 class BoxShape : public Collider {
     OAKRUN_COMPONENT(BoxShape, Collider)
 public:
-    static void describe(ClassBuilder<BoxShape>& c) { c.field("size", &BoxShape::size_); }
+    static void describe(ClassBuilder<BoxShape>& c) {
+        c.field("size", &BoxShape::size_, FieldRange::above(0));
+    }
     const Vec3& size() const { return size_; }
     void setSize(const Vec3& s);
     ShapeDesc shape() const override;
@@ -111,9 +115,9 @@ class CapsuleShape : public Collider {
     OAKRUN_COMPONENT(CapsuleShape, Collider)
 public:
     static void describe(ClassBuilder<CapsuleShape>& c) {
-        c.field("radius", &CapsuleShape::radius_);
-        c.field("height", &CapsuleShape::height_);
-        c.field("axis", &CapsuleShape::axis_);
+        c.field("radius", &CapsuleShape::radius_, FieldRange::above(0));
+        c.field("height", &CapsuleShape::height_, FieldRange::atLeast(0));
+        c.field("axis", &CapsuleShape::axis_, FieldRange::between(0, 2));
     }
     float radius() const { return radius_; }
     float height() const { return height_; }

@@ -33,9 +33,9 @@ public:
     float viewHeightAt(float distance) const;
 
     static void describe(ClassBuilder<Camera>& c) {
-        c.field("fieldOfView", &Camera::fieldOfView);
-        c.field("near", &Camera::nearPlane);
-        c.field("far", &Camera::farPlane);
+        c.field("fieldOfView", &Camera::fieldOfView, FieldRange::above(0).under(180));
+        c.field("near", &Camera::nearPlane, FieldRange::above(0));
+        c.field("far", &Camera::farPlane, FieldRange::above(0));
         c.field("depth", &Camera::depth);
     }
 };

@@ -23,9 +23,9 @@ public:
     Vec3 direction() const;
 
     static void describe(ClassBuilder<Light>& c) {
-        c.field("kind", &Light::kind);
+        c.field("kind", &Light::kind, FieldRange::between(0, 0));
         c.field("color", &Light::color);
-        c.field("intensity", &Light::intensity);
+        c.field("intensity", &Light::intensity, FieldRange::atLeast(0));
         c.field("castShadows", &Light::castShadows);
     }
 };

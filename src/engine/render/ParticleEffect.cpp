@@ -10,19 +10,19 @@
 namespace Brackenfold::Engine {
 
 void ParticleEffect::describe(ClassBuilder<ParticleEffect>& c) {
-    c.field("duration", &ParticleEffect::duration);
+    c.field("duration", &ParticleEffect::duration, FieldRange::atLeast(0));
     c.field("looping", &ParticleEffect::looping);
     c.field("playOnEnable", &ParticleEffect::playOnEnable);
-    c.field("startLifetime", &ParticleEffect::startLifetime);
+    c.field("startLifetime", &ParticleEffect::startLifetime, FieldRange::atLeast(0));
     c.field("startSpeed", &ParticleEffect::startSpeed);
-    c.field("startSize", &ParticleEffect::startSize);
+    c.field("startSize", &ParticleEffect::startSize, FieldRange::atLeast(0));
     c.field("startColor", &ParticleEffect::startColor);
-    c.field("rateOverTime", &ParticleEffect::rateOverTime);
-    c.field("rateOverDistance", &ParticleEffect::rateOverDistance);
-    c.field("burst", &ParticleEffect::burst);
-    c.field("coneAngle", &ParticleEffect::coneAngle);
+    c.field("rateOverTime", &ParticleEffect::rateOverTime, FieldRange::atLeast(0));
+    c.field("rateOverDistance", &ParticleEffect::rateOverDistance, FieldRange::atLeast(0));
+    c.field("burst", &ParticleEffect::burst, FieldRange::atLeast(0));
+    c.field("coneAngle", &ParticleEffect::coneAngle, FieldRange::between(0, 180));
     c.field("gravity", &ParticleEffect::gravity);
-    c.field("maxParticles", &ParticleEffect::maxParticles);
+    c.field("maxParticles", &ParticleEffect::maxParticles, FieldRange::atLeast(0));
 }
 
 void ParticleEffect::onEnabled() {

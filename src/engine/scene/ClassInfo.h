@@ -8,7 +8,7 @@
 //     public:
 //         float Capacity = 100;
 //         static void describe(Engine::ClassBuilder<Fuel_Tank_CS>& c) {
-//             c.field("Capacity", &Fuel_Tank_CS::Capacity);
+//             c.field("Capacity", &Fuel_Tank_CS::Capacity, Engine::FieldRange::atLeast(0));
 //             c.receive("MainBody_Destroyed_Linkage", &Fuel_Tank_CS::MainBody_Destroyed_Linkage);
 //         }
 //         void MainBody_Destroyed_Linkage();
@@ -81,9 +81,23 @@ public:
 
     template <class M, class Owner> ClassBuilder& field(std::string name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
-        info_.fields_.push_back({std::move(name), &fieldTypeOf<M>(), [member](void* owner) -> void* {
+        info_.fields_.push_back({std::move(name),
+                                 &fieldTypeOf<M>(),
+                                 [member](void* owner) -> void* {
                                      return &(static_cast<Owner*>(static_cast<Component*>(owner))->*member);
-                                 }});
+                                 },
+                                 {}});
+        return *this;
+    }
+    // A field whose data must lie in `range`: `c.field("Wheel_Mass", &T::Wheel_Mass, FieldRange::above(0))`.
+    // The loader refuses a value outside it with an error naming the file, object, component and field, and
+    // the field keeps its default (see FieldRange).
+    template <class M, class Owner>
+    ClassBuilder& field(std::string name, M Owner::*member, FieldRange range) {
+        static_assert(detail::Rangeable<M>::value,
+                      "a range is for number fields (numbers, vectors, arrays of them)");
+        field(std::move(name), member);
+        info_.fields_.back().range = range;
         return *this;
     }
 

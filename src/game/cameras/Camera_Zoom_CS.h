@@ -28,9 +28,10 @@ public:
     void onFrame() override;
 
     static void describe(Engine::ClassBuilder<Camera_Zoom_CS>& c) {
+        using R = Engine::FieldRange;
         c.field("thisCamera", &Camera_Zoom_CS::thisCamera);
-        c.field("minFOV", &Camera_Zoom_CS::minFOV);
-        c.field("maxFOV", &Camera_Zoom_CS::maxFOV);
+        c.field("minFOV", &Camera_Zoom_CS::minFOV, R::above(0).under(180));
+        c.field("maxFOV", &Camera_Zoom_CS::maxFOV, R::above(0).under(180));
         c.field("Zoom_Input", &Camera_Zoom_CS::Zoom_Input);
     }
 

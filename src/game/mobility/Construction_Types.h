@@ -16,8 +16,8 @@ struct Physics_Material_Info {
 
     static void describe(Engine::RecordBuilder<Physics_Material_Info>& r) {
         r.field("assigned", &Physics_Material_Info::assigned)
-            .field("friction", &Physics_Material_Info::friction)
-            .field("bounciness", &Physics_Material_Info::bounciness);
+            .field("friction", &Physics_Material_Info::friction, Engine::FieldRange::atLeast(0))
+            .field("bounciness", &Physics_Material_Info::bounciness, Engine::FieldRange::between(0, 1));
     }
 };
 
@@ -27,7 +27,7 @@ struct Box_Info {
     Engine::Vec3 size{};
 
     static void describe(Engine::RecordBuilder<Box_Info>& r) {
-        r.field("center", &Box_Info::center).field("size", &Box_Info::size);
+        r.field("center", &Box_Info::center).field("size", &Box_Info::size, Engine::FieldRange::atLeast(0));
     }
 };
 

@@ -14,7 +14,7 @@ struct CreatingScrollTrackInfo {
 
     static void describe(Engine::RecordBuilder<CreatingScrollTrackInfo>& r) {
         r.field("position", &CreatingScrollTrackInfo::position)
-            .field("radius", &CreatingScrollTrackInfo::radius)
+            .field("radius", &CreatingScrollTrackInfo::radius, Engine::FieldRange::atLeast(0))
             .field("startAngle", &CreatingScrollTrackInfo::startAngle)
             .field("endAngle", &CreatingScrollTrackInfo::endAngle);
     }

@@ -29,8 +29,9 @@ public:
     void onFrame() override;
 
     static void describe(Engine::ClassBuilder<Drive_Wheel_Parent_CS>& c) {
+        using R = Engine::FieldRange;
         c.field("Drive_Flag", &Drive_Wheel_Parent_CS::Drive_Flag);
-        c.field("Radius", &Drive_Wheel_Parent_CS::Radius);
+        c.field("Radius", &Drive_Wheel_Parent_CS::Radius, R::above(0));
         c.field("Use_BrakeTurn", &Drive_Wheel_Parent_CS::Use_BrakeTurn);
         c.field("Max_Angular_Velocity", &Drive_Wheel_Parent_CS::Max_Angular_Velocity);
         c.field("Left_Angular_Drag", &Drive_Wheel_Parent_CS::Left_Angular_Drag);

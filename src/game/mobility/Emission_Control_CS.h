@@ -36,15 +36,16 @@ public:
     void onFrame() override;
 
     static void describe(Engine::ClassBuilder<Emission_Control_CS>& c) {
+        using R = Engine::FieldRange;
         c.field("Reference_Rigidbody", &Emission_Control_CS::Reference_Rigidbody);
         c.field("Reference_Name", &Emission_Control_CS::Reference_Name);
         c.field("Reference_Parent_Name", &Emission_Control_CS::Reference_Parent_Name);
-        c.field("Max_Velocity", &Emission_Control_CS::Max_Velocity);
+        c.field("Max_Velocity", &Emission_Control_CS::Max_Velocity, R::above(0));
         c.field("Emission_Type", &Emission_Control_CS::Emission_Type);
         c.field("Curve", &Emission_Control_CS::Curve);
-        c.field("Max_Rate", &Emission_Control_CS::Max_Rate);
+        c.field("Max_Rate", &Emission_Control_CS::Max_Rate, R::atLeast(0));
         c.field("Adjsut_Alpha", &Emission_Control_CS::Adjsut_Alpha);
-        c.field("Standard_Light_Intensity", &Emission_Control_CS::Standard_Light_Intensity);
+        c.field("Standard_Light_Intensity", &Emission_Control_CS::Standard_Light_Intensity, R::above(0));
     }
 
 private:

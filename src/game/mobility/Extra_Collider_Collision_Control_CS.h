@@ -24,7 +24,8 @@ public:
     void onTriggerStaying(Engine::Collider& other) override;
 
     static void describe(Engine::ClassBuilder<Extra_Collider_Collision_Control_CS>& c) {
-        c.field("Collision_Impact_Force", &Extra_Collider_Collision_Control_CS::Collision_Impact_Force);
+        c.field("Collision_Impact_Force", &Extra_Collider_Collision_Control_CS::Collision_Impact_Force,
+                Engine::FieldRange::atLeast(0));
         c.receive<&Extra_Collider_Collision_Control_CS::MainBody_Destroyed_Linkage>(
             "MainBody_Destroyed_Linkage");
     }

@@ -44,18 +44,19 @@ public:
     void onHidden() override;
 
     static void describe(Engine::ClassBuilder<MainBody_Setting_CS>& c) {
-        c.field("Body_Mass", &MainBody_Setting_CS::Body_Mass);
+        using R = Engine::FieldRange;
+        c.field("Body_Mass", &MainBody_Setting_CS::Body_Mass, R::above(0));
         c.field("Body_Mesh", &MainBody_Setting_CS::Body_Mesh);
-        c.field("Materials_Num", &MainBody_Setting_CS::Materials_Num);
+        c.field("Materials_Num", &MainBody_Setting_CS::Materials_Num, R::atLeast(0));
         c.field("Materials", &MainBody_Setting_CS::Materials);
-        c.field("Colliders_Num", &MainBody_Setting_CS::Colliders_Num);
+        c.field("Colliders_Num", &MainBody_Setting_CS::Colliders_Num, R::atLeast(0));
         c.field("Colliders_Mesh", &MainBody_Setting_CS::Colliders_Mesh);
         c.field("Collider_Mesh", &MainBody_Setting_CS::Collider_Mesh);
         c.field("Sub_Collider_Mesh", &MainBody_Setting_CS::Sub_Collider_Mesh);
-        c.field("SIC", &MainBody_Setting_CS::SIC);
+        c.field("SIC", &MainBody_Setting_CS::SIC, R::atLeast(1));
         c.field("Soft_Landing_Flag", &MainBody_Setting_CS::Soft_Landing_Flag);
-        c.field("Landing_Drag", &MainBody_Setting_CS::Landing_Drag);
-        c.field("Landing_Time", &MainBody_Setting_CS::Landing_Time);
+        c.field("Landing_Drag", &MainBody_Setting_CS::Landing_Drag, R::atLeast(0));
+        c.field("Landing_Time", &MainBody_Setting_CS::Landing_Time, R::atLeast(0));
         c.field("Mass_Center_Offset", &MainBody_Setting_CS::Mass_Center_Offset);
         c.field("AI_Upper_Offset", &MainBody_Setting_CS::AI_Upper_Offset);
         c.field("AI_Lower_Offset", &MainBody_Setting_CS::AI_Lower_Offset);

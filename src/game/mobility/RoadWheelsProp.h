@@ -15,8 +15,8 @@ struct RoadWheelsProp {
 
     static void describe(Engine::RecordBuilder<RoadWheelsProp>& r) {
         r.field("parentName", &RoadWheelsProp::parentName)
-            .field("baseRadius", &RoadWheelsProp::baseRadius)
-            .field("angles", &RoadWheelsProp::angles);
+            .field("baseRadius", &RoadWheelsProp::baseRadius, Engine::FieldRange::atLeast(0))
+            .field("angles", &RoadWheelsProp::angles, Engine::FieldRange::above(-180).upTo(180));
     }
 };
 

@@ -50,10 +50,11 @@ public:
     void onFrame() override;
 
     static void describe(Engine::ClassBuilder<Sound_Control_Engine_CS>& c) {
-        c.field("Min_Engine_Pitch", &Sound_Control_Engine_CS::Min_Engine_Pitch);
-        c.field("Max_Engine_Pitch", &Sound_Control_Engine_CS::Max_Engine_Pitch);
-        c.field("Min_Engine_Volume", &Sound_Control_Engine_CS::Min_Engine_Volume);
-        c.field("Max_Engine_Volume", &Sound_Control_Engine_CS::Max_Engine_Volume);
+        using R = Engine::FieldRange;
+        c.field("Min_Engine_Pitch", &Sound_Control_Engine_CS::Min_Engine_Pitch, R::above(0));
+        c.field("Max_Engine_Pitch", &Sound_Control_Engine_CS::Max_Engine_Pitch, R::above(0));
+        c.field("Min_Engine_Volume", &Sound_Control_Engine_CS::Min_Engine_Volume, R::between(0, 1));
+        c.field("Max_Engine_Volume", &Sound_Control_Engine_CS::Max_Engine_Volume, R::between(0, 1));
         c.field("Left_Reference_Rigidbody", &Sound_Control_Engine_CS::Left_Reference_Rigidbody);
         c.field("Right_Reference_Rigidbody", &Sound_Control_Engine_CS::Right_Reference_Rigidbody);
         c.field("Reference_Name_L", &Sound_Control_Engine_CS::Reference_Name_L);

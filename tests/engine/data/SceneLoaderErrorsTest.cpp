@@ -83,6 +83,20 @@ std::vector<Broken> brokenInputs() {
          probe([](L& p) { EXPECT_EQ(p.Count, 3); })},
         {"int beyond its range", probeFile(R"({"Count": 3000000000})"), LogLevel::Error, kHullField("Count"),
          probe([](L& p) { EXPECT_EQ(p.Count, 3); })},
+        {"largest unsigned 64-bit number for an int", probeFile(R"({"Count": 18446744073709551615})"),
+         LogLevel::Error, kHullField("Count"), probe([](L& p) { EXPECT_EQ(p.Count, 3); })},
+        {"number beyond the float range", probeFile(R"({"Speed": 1e39, "Offset": [0, -1e39, 0]})"),
+         LogLevel::Error, kHullField("Speed"), probe([](L& p) {
+             EXPECT_FLOAT_EQ(p.Speed, 7);
+             EXPECT_EQ(p.Offset, (Vec3{1, 2, 3}));
+         })},
+        {"number beyond the float range in a position",
+         hullFile(R"("position": [0, 1e39, 0])"),
+         LogLevel::Error,
+         {"broken.json", "Tank/Hull", "position"},
+         [](Scene& s) {
+             EXPECT_EQ(s.find("Hull")->transform().localPosition(), (Vec3{0, 0, 0}));
+         }},
         {"number for a bool", probeFile(R"({"Flag": 1})"), LogLevel::Error, kHullField("Flag"),
          probe([](L& p) { EXPECT_FALSE(p.Flag); })},
         {"bool for a string", probeFile(R"({"Label": true})"), LogLevel::Error, kHullField("Label"),
