@@ -69,7 +69,7 @@ TEST(Training_Drive, ScriptedForwardThenRightTurnMovesTheTankAndTheOrbitCameraKe
             each();
         }
     };
-    // The heading is summed frame by frame: a brake turn at full drive goes right round in five seconds.
+    // The heading is summed frame by frame: a brake turn at full drive goes right round in about 2.3 seconds.
     float turned = 0;
     float lastHeading = startHeading;
     float worstFollow = 0;
@@ -100,7 +100,8 @@ TEST(Training_Drive, ScriptedForwardThenRightTurnMovesTheTankAndTheOrbitCameraKe
     EXPECT_NEAR(pivotYawDrift, 0.0f, 0.5f) << "the orbit view keeps its world direction while the tank turns";
     EXPECT_EQ(rt.log().errorCount(), 0) << [&] {
         std::string all;
-        for (const Engine::LogLine& l : rt.log().lines()) all.append(l.text).append("\n");
+        for (const Engine::LogLine& l : rt.log().lines())
+            all.append(l.text).append("\n");
         return all;
     }();
 }

@@ -76,6 +76,62 @@ TEST_F(Medium_Tank, ReleasedFromFullSpeedItStopsWithinFourMetresAndParks) {
     expectGearHeld("braking");
 }
 
+// Released while rolling down the 15° ramp, forwards or backwards, the held drive wheels stop the tank on the
+// slope within 3 m and the parking brake keeps it there. (A wheel that only has its spin zeroed before the
+// solver rolls on under the tank's weight, so the tank creeps down for ever above the brake's 0.5 m/s.)
+TEST_F(Medium_Tank, ReleasedGoingDownTheRampItStopsWithinThreeMetresAndStaysThere) {
+    struct Case {
+        const char* what;
+        float yaw;      // of the tank on the top of the ramp: 180 faces down the slope
+        float vertical; // the drive demand on the way down
+    };
+    for (const Case c : {Case{"forwards", 180, 0.5f}, Case{"backwards", 0, -0.5f}}) {
+        SCOPED_TRACE(c.what);
+        load([&] {
+            root->transform().setPosition({0, 10.35f, 113.6f}); // on the top, its whole length from the crest
+            root->transform().setRotation(Engine::Quat::fromEuler(0, c.yaw, 0));
+        });
+        run(1.0f);
+        gauge.resetExtremes();
+        demand(0, c.vertical);
+        float slope = 0;
+        run(8.0f, [&] {
+            if (slope == 0 && position().z < 100) slope = Engine::length(velocity());
+        });
+        ASSERT_GT(slope, 0) << "it reached the slope";
+        // Rolling down on the slope now; release.
+        const Engine::Vec3 released = position();
+        const float speed = Engine::length(velocity());
+        demand(0, 0);
+        float stoppedAfter = -1, t = 0;
+        Engine::Vec3 stopped{};
+        run(6.0f, [&] {
+            t += kStep;
+            if (stoppedAfter < 0 && Engine::length(velocity()) < 0.05f) {
+                stoppedAfter = t;
+                stopped = position();
+            }
+        });
+        if (stoppedAfter < 0) {
+            ADD_FAILURE() << "released at " << speed << " m/s, it never came to rest: still at "
+                          << Engine::length(velocity()) << " m/s after 6 s";
+            continue;
+        }
+        const float distance = Engine::length(stopped - released);
+        const Engine::Vec3 rest = position();
+        run(10.0f);
+        const float creep = Engine::length(position() - rest);
+        std::printf(
+            "down the ramp %s: released at %.2f m/s, stopped in %.2f m after %.2f s, then crept %.2f mm "
+            "in 10 s\n",
+            c.what, speed, distance, stoppedAfter, creep * 1000);
+        EXPECT_LT(distance, 3.0f);
+        EXPECT_LT(creep, 0.05f);
+        EXPECT_TRUE(drive->Parking_Brake);
+        expectGearHeld("stopping on the slope");
+    }
+}
+
 // Turns right for `seconds` at the given demand; the degrees turned (right positive), the time of the
 // first full turn (or -1) and the distance from the start.
 struct Turn {
@@ -85,6 +141,9 @@ struct Turn {
 class Turning : public Tank_World {
 protected:
     Turn turn(float horizontal, float vertical, float seconds) {
+        return turn(horizontal, vertical, seconds, [] {});
+    }
+    template <class F> Turn turn(float horizontal, float vertical, float seconds, F&& each) {
         run(1.0f);
         gauge.resetExtremes();
         const Engine::Vec3 start = position();
@@ -97,10 +156,24 @@ protected:
             result.degrees += Engine::deltaAngle(previous, now);
             previous = now;
             if (result.fullTurnAfter < 0 && result.degrees >= 360.0f) result.fullTurnAfter = t;
+            each();
         });
         const Engine::Vec3 d = position() - start;
         result.drift = std::sqrt(d.x * d.x + d.z * d.z);
         return result;
+    }
+    // The mean yaw rate (rad/s, right positive) at full drive and the given turn stick, once steady.
+    float yawRate(float horizontal) {
+        run(1.0f);
+        demand(horizontal, 1);
+        run(4.0f);
+        float previous = heading(), degrees = 0;
+        run(2.0f, [&] {
+            const float now = heading();
+            degrees += Engine::deltaAngle(previous, now);
+            previous = now;
+        });
+        return degrees * Engine::kDeg2Rad / 2.0f;
     }
 };
 
@@ -112,10 +185,60 @@ TEST_F(Turning, ARightBrakeTurnTurnsItRight) {
         r.degrees, r.fullTurnAfter, gauge.maxGap() * 1000, gauge.maxPlaneErrorDegrees());
     EXPECT_GT(r.degrees, 90.0f);
     EXPECT_FLOAT_EQ(drive->R_Brake_Drag, drive->Turn_Brake_Drag) << "the right side is braked";
-    // The braked wheels' drag stops their whole turn, also the yaw they share with the hull, every step;
-    // the joints still hold within the running gear's limits.
+    // The braked wheels' drag takes most of their turn every step, also the yaw they share with the hull, and
+    // the support force yaws the hull at up to 2.9 rad/s; the joints still hold within the running gear's
+    // limits.
     EXPECT_LT(gauge.maxGap(), 0.005f);
     EXPECT_LT(gauge.maxPlaneErrorDegrees(), 2.0f);
+}
+
+// The turn stick at full drive. Any stick takes the braked side's torque away, and its drag follows the
+// stick; the drag decays the braked wheels' spin in proportion at any strength, so the stick still acts above
+// 0.4 (a drag clipped at 1 − drag·h made every stick from 0.4 up the same). The brake holds its track against
+// the ground from about 0.3 on, and from there the support force, which may yaw the hull up to the stick's
+// share of a turn about the standing track, carries the rate on up to the full stick.
+TEST_F(Turning, YawRateRisesWithTheTurnStickAllTheWay) {
+    for (const bool support : {false, true}) {
+        SCOPED_TRACE(support ? "with support" : "without support");
+        std::vector<float> rates;
+        for (int i = 0; i <= 10; ++i) {
+            const float stick = 0.1f * static_cast<float>(i);
+            load([&] { drive->Support_Turning = support; });
+            rates.push_back(yawRate(stick));
+            std::printf("full drive, %s support, turn stick %.1f: yaw rate %.3f rad/s\n",
+                        support ? "with" : "without", stick, rates.back());
+        }
+        for (std::size_t i = 1; i < rates.size(); ++i)
+            EXPECT_GE(rates[i], rates[i - 1] - 0.005f) << "stick " << 0.1f * static_cast<float>(i);
+        EXPECT_GT(rates[10], rates[4] + 0.01f) << "the stick acts above 0.4";
+        if (support) {
+            EXPECT_LT(rates[4], 0.85f * rates[10]) << "no plateau from less than half stick on";
+            EXPECT_LT(rates[2], 0.7f * rates[10]);
+        }
+    }
+}
+
+// The support force helps a brake turn along, but never beyond the yaw rate of a brake turn whose braked
+// track stands still: the driven track's speed over the track separation (8 m/s over 2.7 m at full drive).
+TEST_F(Turning, SupportedBrakeTurnIsNoFasterThanOneAboutTheStandingTrack) {
+    const float limit = kMaxSpeed / 2.7f;
+    float fullTurn[2] = {};
+    for (const bool support : {false, true}) {
+        SCOPED_TRACE(support ? "with support" : "without support");
+        load([&] { drive->Support_Turning = support; });
+        float fastest = 0;
+        const Turn r = turn(1, 1, 8.0f, [&] {
+            fastest = std::max(fastest, Engine::dot(body->angularVelocity(), hull->transform().up()));
+        });
+        fullTurn[support] = r.fullTurnAfter;
+        std::printf("brake turn right %s support: 360 degrees after %.2f s, yaw rate up to %.2f rad/s "
+                    "(limit %.2f)\n",
+                    support ? "with" : "without", r.fullTurnAfter, fastest, limit);
+        EXPECT_GT(r.fullTurnAfter, 0);
+        EXPECT_LE(fastest, 1.03f * limit);
+        expectGearHeld("brake turn");
+    }
+    EXPECT_LT(fullTurn[1], fullTurn[0]) << "the support speeds the turn up";
 }
 
 // Needs contact friction along the sliding direction only: with a second friction direction held at

@@ -125,6 +125,18 @@ Vec3 Body::velocityAt(const Vec3& worldPoint) const {
     return velocity() + cross(angularVelocity(), worldPoint - worldCentreOfMass());
 }
 
+Vec3 Body::angularVelocityChange(const Vec3& angularImpulse) const {
+    if (!state_ || kinematic_) return {};
+    if (state_->world && (state_->compoundDirty || state_->massDirty)) { // a new body, or a changed mass
+        state_->world->markDirty();
+        state_->world->refresh();
+    }
+    Vec3 w = fromBt(state_->rigid->getInvInertiaTensorWorld() * toBt(angularImpulse));
+    for (int i = 0; i < 3; ++i)
+        if (locks_ & (LockTurnX << i)) w[i] = 0;
+    return w;
+}
+
 void Body::applyForce(const Vec3& force, Push mode) {
     if (!state_ || force == Vec3{}) return;
     detail::BodyState& s = *state_;

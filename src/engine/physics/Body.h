@@ -5,10 +5,16 @@
 //
 // One physics step of length h, in this order:
 //   1. the forces, torques and impulses applied since the last step, and gravity, change the velocities;
-//   2. drag: velocity × max(0, 1 − linearDrag × h), angular velocity × max(0, 1 − angularDrag × h);
+//   2. drag, as exponential decay over the step: velocity × exp(−linearDrag × h), angular velocity ×
+//      exp(−angularDrag × h);
 //   3. the angular velocity is capped at maxAngularSpeed;
 //   4. locked axes get a velocity of zero along (or about) them;
 //   5. the solver (contacts and joints), then integration; the object takes the new placement.
+// A body on its axle (held by a joint with one free angular axis and the other two locked, as a wheel) is
+// the exception for 1 and 3 about that axis: the cap and the continuous torque about the axle are solved
+// with the joint, against the body it is joined to. The torque drives the spin towards the cap in its own
+// sense with at most its own size, and the spin stays within ±cap whatever else pushes in the solver
+// (contacts, other joints); a cap of 0, or an infinite angular drag, holds the axle still.
 // Velocities, forces and torques are in world axes unless a name says local.
 
 #include "engine/core/Quat.h"
@@ -61,15 +67,15 @@ public:
     ~Body() override;
 
     static void describe(ClassBuilder<Body>& c) {
-        c.field("mass", &Body::mass_);
-        c.field("linearDrag", &Body::linearDrag_);
-        c.field("angularDrag", &Body::angularDrag_);
-        c.field("maxAngularSpeed", &Body::maxAngularSpeed_);
+        c.field("mass", &Body::mass_, FieldRange::atLeast(1e-6));
+        c.field("linearDrag", &Body::linearDrag_, FieldRange::atLeast(0));
+        c.field("angularDrag", &Body::angularDrag_, FieldRange::atLeast(0));
+        c.field("maxAngularSpeed", &Body::maxAngularSpeed_, FieldRange::atLeast(0));
         c.field("useGravity", &Body::useGravity_);
         c.field("kinematic", &Body::kinematic_);
-        c.field("solverIterations", &Body::solverIterations_);
-        c.field("locks", &Body::locks_);
-        c.field("collisionDetection", &Body::detection_);
+        c.field("solverIterations", &Body::solverIterations_, FieldRange::atLeast(1));
+        c.field("locks", &Body::locks_, FieldRange::between(0, LockAll));
+        c.field("collisionDetection", &Body::detection_, FieldRange::between(0, 1));
     }
 
     // Kilograms; values below 1e-6 are raised to it.
@@ -81,7 +87,7 @@ public:
     void setLinearDrag(float drag) { linearDrag_ = drag > 0 ? drag : 0; }
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float drag) { angularDrag_ = drag > 0 ? drag : 0; }
-    // Radians per second, 50 by default.
+    // Radians per second, 50 by default (on an axle: the spin about it, against the joined body).
     float maxAngularSpeed() const { return maxAngularSpeed_; }
     void setMaxAngularSpeed(float w) { maxAngularSpeed_ = w > 0 ? w : 0; }
 
@@ -116,6 +122,10 @@ public:
     Vec3 angularVelocity() const;
     void setAngularVelocity(const Vec3& w);
     Vec3 velocityAt(const Vec3& worldPoint) const;
+    // The change of angular velocity that an angular impulse (world axes, N·m·s) would give the body now: its
+    // inverse inertia in world axes applied to it, locked turns left out. Zero for a kinematic body or one
+    // out of the world.
+    Vec3 angularVelocityChange(const Vec3& angularImpulse) const;
 
     // Applied in the next step, before drag (see the step order above). A non-zero vector wakes the body.
     void applyForce(const Vec3& force, Push mode = Push::Force);

@@ -39,8 +39,9 @@ constexpr int kDefaultIterations = 6;
 constexpr float kRadians = 0.01745329252f;
 // Joints: the error reduction of hard (locked or limited) rows, the largest constraint-force mixing a soft
 // lock may have (the library's row iteration converges like CFM^n, see ARCHITECTURE.md), and the row scale
-// that stands for "never breaks" when only one of the break values is finite.
-constexpr float kHardErp = 0.8f;
+// that stands for "never breaks" when only one of the break values is finite. Turning fast, the locked rows
+// lag by each step's drift over the ERP (ARCHITECTURE.md "Joints"): 0.9 keeps a brake turn's wheels close.
+constexpr float kHardErp = 0.9f;
 // Limit rows are speculative in the library (an axis may close at most ERP × its distance to a limit per
 // step), so a low value would brake every approach to a limit.
 constexpr float kLimitErp = 0.9f;
@@ -529,6 +530,23 @@ void setRange(JointConstraint& c, int axis, float lo, float hi) {
     c.setLimit(axis, lo, hi < lo ? lo : hi);
 }
 
+// The joint's free spin axis: the one angular axis that turns freely (no spring, no motor of its own) while
+// the other two are locked, as a wheel on its axle; -1 when there is none.
+int freeAxleOf(const Joint& joint) {
+    JointAxis axes[6];
+    joint.describeAxes(axes);
+    int free = -1, locked = 0;
+    for (int i = 0; i < 3; ++i) {
+        const JointAxis& a = axes[3 + i];
+        const bool plain = a.spring <= 0 && a.damper <= 0 && !a.motor;
+        if (a.motion == AxisMotion::Free && plain && free < 0)
+            free = i;
+        else if (a.motion == AxisMotion::Locked && plain)
+            ++locked;
+    }
+    return free >= 0 && locked == 2 ? free : -1;
+}
+
 } // namespace
 
 void BulletWorld::captureJoint(JointState& j) {
@@ -622,9 +640,9 @@ void BulletWorld::unmakeJoint(JointState& j) {
     std::fill(std::begin(j.heldAtLimit), std::end(j.heldAtLimit), 0);
 }
 
-// Every step, before the library's: joints waiting for their bodies are made, changed frames re-made, and the
-// axes set from the components' settings (targets, springs, motors and break values are read every step).
-void BulletWorld::updateJoints(float h) {
+// Every step, before the bodies' velocities are worked out: joints waiting for their bodies are made and
+// joints whose frame fields changed are made again, so that a new joint acts (and drives its axle) at once.
+void BulletWorld::makeJoints() {
     for (JointState* j : impl_->joints) {
         Joint& joint = *j->owner;
         if (joint.broken_) continue;
@@ -634,7 +652,18 @@ void BulletWorld::updateJoints(float h) {
             unmakeJoint(*j);
             captureJoint(*j);
         }
-        if (!makeJoint(*j)) continue;
+        makeJoint(*j);
+    }
+}
+
+// Every step, just before the library's: the axes set from the components' settings (targets, springs,
+// motors and break values are read every step) and the axle drives handed over.
+void BulletWorld::updateJoints(float h) {
+    for (JointState* j : impl_->joints) {
+        if (j->owner->broken_ || !j->main) continue;
+        j->main->driveAxis = j->driveAxis;
+        j->main->driveCap = j->driveCap;
+        j->main->driveTorque = j->driveTorque;
         // A centre of mass moved (colliders changed): the frames follow, the joint stays where it is.
         if (!(j->own->com == j->ownCom) || (j->other && !(j->other->com == j->otherCom))) {
             j->ownCom = j->own->com;
@@ -1181,6 +1210,25 @@ void BulletWorld::simulate(Scene& /*scene*/, float h) {
     Impl& w = *impl_;
     syncBeforeStep();
 
+    makeJoints();
+    // Axles: a body held by a joint with one free spin axis (a wheel) has its cap and the part of its torque
+    // about that axis solved with the joint (JointConstraint's drive), against the body it is joined to, so
+    // that the cap holds whatever the contacts and joints do in the solver. An infinite angular drag holds
+    // the axle still as well.
+    for (BodyState* b : w.bodies)
+        b->axle = nullptr;
+    for (JointState* j : w.joints) {
+        j->driveAxis = -1;
+        if (!j->main || !j->own || j->own->axle || j->own->owner->kinematic_) continue;
+        const int axis = freeAxleOf(*j->owner);
+        if (axis < 0) continue;
+        const Body& own = *j->own->owner;
+        j->driveAxis = axis;
+        j->driveCap = std::isinf(own.angularDrag_) ? 0.0f : own.maxAngularSpeed_;
+        j->driveTorque = 0;
+        j->own->axle = j;
+    }
+
     // Forces, then drag, then the angular cap, then the locks; the solver and integration follow in the
     // library's step, which has no gravity, damping or forces of its own.
     int iterations = 0;
@@ -1205,14 +1253,23 @@ void BulletWorld::simulate(Scene& /*scene*/, float h) {
         if (body.useGravity_) a += gravity_;
         v += a * h + b->impulse / m + b->velocityChange;
         const btMatrix3x3& invI = rb.getInvInertiaTensorWorld();
+        Vec3 torque = b->torque;
+        if (JointState* j = b->axle) {
+            const Vec3 axle =
+                fromBt((rb.getCenterOfMassTransform().getBasis() * j->main->getFrameOffsetB().getBasis())
+                           .getColumn(j->driveAxis));
+            j->driveTorque = dot(torque, axle);
+            torque -= axle * j->driveTorque;
+        }
         Vec3 omega = fromBt(rb.getAngularVelocity());
-        omega += fromBt(invI * toBt(b->torque * h + b->angularImpulse));
+        omega += fromBt(invI * toBt(torque * h + b->angularImpulse));
         omega += b->angularAcceleration * h + b->angularVelocityChange;
 
-        v *= std::max(0.0f, 1.0f - body.linearDrag_ * h);
-        omega *= std::max(0.0f, 1.0f - body.angularDrag_ * h);
+        // Drag as exact exponential decay over the step: proportional to the drag at any strength.
+        v *= std::exp(-body.linearDrag_ * h);
+        omega *= std::exp(-body.angularDrag_ * h);
         const float speed = length(omega);
-        if (speed > body.maxAngularSpeed_) omega *= body.maxAngularSpeed_ / speed;
+        if (!b->axle && speed > body.maxAngularSpeed_) omega *= body.maxAngularSpeed_ / speed;
 
         const int locks = body.locks_;
         for (int i = 0; i < 3; ++i) {

@@ -65,6 +65,7 @@ private:
     void captureJoint(detail::JointState& joint);
     bool makeJoint(detail::JointState& joint);
     void unmakeJoint(detail::JointState& joint);
+    void makeJoints();
     void updateJoints(float h);
     void configureJoint(detail::JointState& joint, float h);
     void sweepFastBodies();

@@ -24,6 +24,10 @@
 // and the components of its object get onJointBroken(breakForce) after the step, with the contact calls.
 // The two bodies of a joint never touch each other unless `enableCollision` is set. A joint uses the solver
 // iterations of its own body. Changing the settings (targets, springs, motors) wakes the bodies.
+//
+// A joint with one free angular axis (no spring, no motor) and the other two locked is its own body's axle:
+// the body's angular-velocity cap and its continuous torque about that axis are solved with the joint, as a
+// velocity motor towards the cap whose cap holds against every load (see Body.h).
 
 #include "engine/core/Vec.h"
 #include "engine/scene/Component.h"
@@ -61,15 +65,15 @@ struct JointAxis {
     float motorMaxForce = 0;
 
     static void describe(RecordBuilder<JointAxis>& r) {
-        r.field("motion", &JointAxis::motion)
+        r.field("motion", &JointAxis::motion, FieldRange::between(0, 2))
             .field("lower", &JointAxis::lower)
             .field("upper", &JointAxis::upper)
-            .field("spring", &JointAxis::spring)
-            .field("damper", &JointAxis::damper)
+            .field("spring", &JointAxis::spring, FieldRange::atLeast(0))
+            .field("damper", &JointAxis::damper, FieldRange::atLeast(0))
             .field("target", &JointAxis::target)
             .field("motor", &JointAxis::motor)
             .field("motorSpeed", &JointAxis::motorSpeed)
-            .field("motorMaxForce", &JointAxis::motorMaxForce);
+            .field("motorMaxForce", &JointAxis::motorMaxForce, FieldRange::atLeast(0));
     }
 };
 
@@ -84,8 +88,8 @@ public:
         c.field("anchor", &Joint::anchor);
         c.field("axis", &Joint::axis);
         c.field("secondaryAxis", &Joint::secondaryAxis);
-        c.field("breakForce", &Joint::breakForce);
-        c.field("breakTorque", &Joint::breakTorque);
+        c.field("breakForce", &Joint::breakForce, FieldRange::above(0));
+        c.field("breakTorque", &Joint::breakTorque, FieldRange::above(0));
         c.field("enableCollision", &Joint::enableCollision);
     }
 
@@ -139,15 +143,15 @@ class HingeJoint : public Joint {
 public:
     static void describe(ClassBuilder<HingeJoint>& c) {
         c.field("useSpring", &HingeJoint::useSpring);
-        c.field("spring", &HingeJoint::spring);
-        c.field("damper", &HingeJoint::damper);
+        c.field("spring", &HingeJoint::spring, FieldRange::atLeast(0));
+        c.field("damper", &HingeJoint::damper, FieldRange::atLeast(0));
         c.field("targetAngle", &HingeJoint::targetAngle);
         c.field("useLimits", &HingeJoint::useLimits);
-        c.field("minAngle", &HingeJoint::minAngle);
-        c.field("maxAngle", &HingeJoint::maxAngle);
+        c.field("minAngle", &HingeJoint::minAngle, FieldRange::between(-180, 180));
+        c.field("maxAngle", &HingeJoint::maxAngle, FieldRange::between(-180, 180));
         c.field("useMotor", &HingeJoint::useMotor);
         c.field("motorSpeed", &HingeJoint::motorSpeed);
-        c.field("motorMaxTorque", &HingeJoint::motorMaxTorque);
+        c.field("motorMaxTorque", &HingeJoint::motorMaxTorque, FieldRange::atLeast(0));
     }
 
     // Read every step: writing them (a steering target every frame) takes effect in the next step.

@@ -10,7 +10,9 @@
 #include "game/frame/Layer_Settings_CS.h"
 #include "game/input/Drive_Control_Input_00_Base_CS.h"
 #include "game/input/Drive_Control_Input_02_Keyboard_Pressing_CS.h"
+#include "game/mobility/Drive_Wheel_CS.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Brackenfold::Oakrun {
@@ -39,6 +41,21 @@ void Drive_Control_CS::Initialize() {
     if (inputType != kAIInput) inputType = kPlayerInput;
     Set_Input_Script(inputType);
     if (inputScript) inputScript->Prepare(this);
+    Measure_Track_Separation();
+}
+
+// The sideways distance between the two sides' drive wheels (their mean positions along the hull's right
+// axis), which bounds the brake-turn support; 0 without drive wheels on both sides.
+void Drive_Control_CS::Measure_Track_Separation() {
+    const Engine::Transform& hull = node().transform();
+    float left = 0, right = 0;
+    int lefts = 0, rights = 0;
+    for (const Drive_Wheel_CS* wheel : node().findAllInChildren<Drive_Wheel_CS>(true)) {
+        const float side = Engine::dot(wheel->node().transform().position() - hull.position(), hull.right());
+        (wheel->Is_Left ? left : right) += side;
+        ++(wheel->Is_Left ? lefts : rights);
+    }
+    trackSeparation = lefts > 0 && rights > 0 ? right / rights - left / lefts : 0;
 }
 
 void Drive_Control_CS::Set_Input_Script(int type) {
@@ -94,8 +111,7 @@ void Drive_Control_CS::Control_Parking_Brake() {
     if (Stop_Flag && !Parking_Brake) {
         if (Current_Velocity < Parking_Brake_Velocity && w < Parking_Brake_Angular_Velocity) {
             Parking_Brake = true;
-            // Vertical motion, pitch and roll stay free: the hull keeps settling on its suspension.
-            body.setLocks(Engine::LockMoveX | Engine::LockMoveZ | Engine::LockTurnY);
+            Restore_Parking_Brake();
         }
     } else if (Parking_Brake) {
         // Released by any drive demand, or by motion above a threshold (a blast, a slope giving way).
@@ -104,6 +120,12 @@ void Drive_Control_CS::Control_Parking_Brake() {
             body.setLocks(Engine::LockNone);
         }
     }
+}
+
+void Drive_Control_CS::Restore_Parking_Brake() {
+    // Vertical motion, pitch and roll stay free: the hull keeps settling on its suspension.
+    if (Parking_Brake && thisRigidbody)
+        thisRigidbody->setLocks(Engine::LockMoveX | Engine::LockMoveZ | Engine::LockTurnY);
 }
 
 void Drive_Control_CS::Anti_Spin() {
@@ -139,11 +161,27 @@ void Drive_Control_CS::Anti_Slip() {
 void Drive_Control_CS::Support_Brake_Turn() {
     if (Turn_Brake_Rate == 0) return;
     if (L_Input_Rate == 0 && R_Input_Rate == 0) return;
+    if (!(trackSeparation > 0)) return; // no tracks to turn on
+    Engine::Body& body = *thisRigidbody;
     const Engine::Transform& hull = thisTransform->transform();
     const float offset = Turn_Brake_Rate > 0 ? 16.0f : -16.0f;
     const float direction = (L_Input_Rate - R_Input_Rate) >= 0 ? -1.0f : 1.0f;
-    thisRigidbody->applyForceAt(hull.forward() * (Support_Turning_Force * direction),
-                                hull.position() - hull.right() * offset, Engine::Push::Force);
+    const Engine::Vec3 force = hull.forward() * (Support_Turning_Force * direction);
+    const Engine::Vec3 point = hull.position() - hull.right() * offset;
+
+    // The push helps the turn along but never yaws the hull faster than a brake turn whose braked track
+    // stands still, the driven track's speed over the track separation, taken in proportion to the brake
+    // demand: so the stick keeps its range.
+    const Engine::Vec3 up = hull.up();
+    const Engine::Vec3 torque = Engine::cross(point - body.worldCentreOfMass(), force);
+    const float gain = Engine::dot(up, body.angularVelocityChange(torque * time().fixedDeltaTime()));
+    if (gain == 0) return; // the yaw is held (the parking brake)
+    const float drivenSpeed = std::max(std::fabs(L_Input_Rate), std::fabs(R_Input_Rate)) * Max_Speed;
+    const float limit = std::fabs(Turn_Brake_Rate) * drivenSpeed / trackSeparation;
+    const float yaw = Engine::dot(body.angularVelocity(), up) * (gain > 0 ? 1.0f : -1.0f);
+    if (yaw >= limit) return;
+    const float share = std::min(1.0f, (limit - yaw) / std::fabs(gain));
+    body.applyForceAt(force * share, point, Engine::Push::Force);
 }
 
 void Drive_Control_CS::Get_AI_CS() {

@@ -67,26 +67,28 @@ public:
     void onStep() override;
 
     static void describe(Engine::ClassBuilder<Drive_Control_CS>& c) {
-        c.field("Torque", &Drive_Control_CS::Torque);
-        c.field("Max_Speed", &Drive_Control_CS::Max_Speed);
-        c.field("Turn_Brake_Drag", &Drive_Control_CS::Turn_Brake_Drag);
+        using R = Engine::FieldRange;
+        c.field("Torque", &Drive_Control_CS::Torque, R::atLeast(0));
+        c.field("Max_Speed", &Drive_Control_CS::Max_Speed, R::above(0));
+        c.field("Turn_Brake_Drag", &Drive_Control_CS::Turn_Brake_Drag, R::atLeast(0));
         c.field("Allow_Pivot_Turn", &Drive_Control_CS::Allow_Pivot_Turn);
-        c.field("Pivot_Turn_Rate", &Drive_Control_CS::Pivot_Turn_Rate);
-        c.field("Parking_Brake_Velocity", &Drive_Control_CS::Parking_Brake_Velocity);
-        c.field("Parking_Brake_Angular_Velocity", &Drive_Control_CS::Parking_Brake_Angular_Velocity);
+        c.field("Pivot_Turn_Rate", &Drive_Control_CS::Pivot_Turn_Rate, R::between(0, 1));
+        c.field("Parking_Brake_Velocity", &Drive_Control_CS::Parking_Brake_Velocity, R::atLeast(0));
+        c.field("Parking_Brake_Angular_Velocity", &Drive_Control_CS::Parking_Brake_Angular_Velocity,
+                R::atLeast(0));
         c.field("Use_AntiSlip", &Drive_Control_CS::Use_AntiSlip);
-        c.field("Ray_Distance", &Drive_Control_CS::Ray_Distance);
-        c.field("AntiSlip_Min_Speed", &Drive_Control_CS::AntiSlip_Min_Speed);
-        c.field("AntiSlip_Max_Speed", &Drive_Control_CS::AntiSlip_Max_Speed);
+        c.field("Ray_Distance", &Drive_Control_CS::Ray_Distance, R::atLeast(0));
+        c.field("AntiSlip_Min_Speed", &Drive_Control_CS::AntiSlip_Min_Speed, R::atLeast(0));
+        c.field("AntiSlip_Max_Speed", &Drive_Control_CS::AntiSlip_Max_Speed, R::atLeast(0));
         c.field("Support_Turning", &Drive_Control_CS::Support_Turning);
-        c.field("Support_Turning_Force", &Drive_Control_CS::Support_Turning_Force);
+        c.field("Support_Turning_Force", &Drive_Control_CS::Support_Turning_Force, R::atLeast(0));
         c.field("inputType", &Drive_Control_CS::inputType);
         c.field("Stop_Flag", &Drive_Control_CS::Stop_Flag);
-        c.field("L_Input_Rate", &Drive_Control_CS::L_Input_Rate);
-        c.field("R_Input_Rate", &Drive_Control_CS::R_Input_Rate);
-        c.field("Turn_Brake_Rate", &Drive_Control_CS::Turn_Brake_Rate);
+        c.field("L_Input_Rate", &Drive_Control_CS::L_Input_Rate, R::between(-1, 1));
+        c.field("R_Input_Rate", &Drive_Control_CS::R_Input_Rate, R::between(-1, 1));
+        c.field("Turn_Brake_Rate", &Drive_Control_CS::Turn_Brake_Rate, R::between(-1, 1));
         c.field("Pivot_Turn_Flag", &Drive_Control_CS::Pivot_Turn_Flag);
-        c.field("Speed_Rate", &Drive_Control_CS::Speed_Rate);
+        c.field("Speed_Rate", &Drive_Control_CS::Speed_Rate, R::between(0, 1));
         c.field("L_Brake_Drag", &Drive_Control_CS::L_Brake_Drag);
         c.field("R_Brake_Drag", &Drive_Control_CS::R_Brake_Drag);
         c.field("Left_Torque", &Drive_Control_CS::Left_Torque);
@@ -102,6 +104,9 @@ public:
     Drive_Control_Input_00_Base_CS* Input_Script() const;
     // The per-frame derivation of the driving values from the input fields.
     void Set_Driving_Values();
+    // Puts the parking brake's hold back on the hull while the brake is engaged (after another part replaced
+    // the hull's constraints).
+    void Restore_Parking_Brake();
 
 protected:
     virtual void Set_Input_Script(int type);
@@ -114,10 +119,12 @@ private:
     void Anti_Spin();
     void Anti_Slip();
     void Support_Brake_Turn();
+    void Measure_Track_Separation();
 
     Engine::Handle<Engine::Node> thisTransform; // the hull object, for its position and axes
     Engine::Handle<Engine::Body> thisRigidbody;
     bool isSelected = false;
+    float trackSeparation = 0; // between the two sides' drive wheels, measured at set-up
 };
 
 } // namespace Brackenfold::Oakrun

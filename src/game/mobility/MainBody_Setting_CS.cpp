@@ -4,6 +4,7 @@
 #include "engine/physics/Body.h"
 #include "engine/scene/Node.h"
 #include "game/frame/Layer_Settings_CS.h"
+#include "game/mobility/Drive_Control_CS.h"
 
 namespace Brackenfold::Oakrun {
 
@@ -36,6 +37,8 @@ Engine::Routine MainBody_Setting_CS::Soft_Landing(Engine::Handle<Engine::Body> b
     if (!body) co_return;
     body->setLinearDrag(defaultDrag);
     body->setLocks(Engine::LockNone);
+    // A parking brake that engaged during the landing keeps holding the hull.
+    if (Drive_Control_CS* drive = node().get<Drive_Control_CS>()) drive->Restore_Parking_Brake();
 }
 
 } // namespace Brackenfold::Oakrun

@@ -38,8 +38,8 @@ TEST_F(BodyMotion, BodyWithoutGravityKeepsItsVelocityAndIgnoresWorldGravity) {
     EXPECT_NEAR(b.position().x, 0.5f, 1e-4f);
 }
 
-// One step from a known velocity: the drag rule velocity × max(0, 1 − drag × h), applied after the forces
-// of the step.
+// One step from a known velocity: the drag rule velocity × exp(−drag × h), applied after the forces of the
+// step. It stays proportional however strong the drag: 60 and 150 per second still differ.
 TEST_F(BodyMotion, DragScalesVelocityAfterTheStepsForces) {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -47,8 +47,8 @@ TEST_F(BodyMotion, DragScalesVelocityAfterTheStepsForces) {
         float pushedBy; // Δv from a force applied in the same step
         float expected;
     } cases[] = {
-        {0, 0, 10},  {30, 0, 5},  {60, 0, 0},
-        {150, 0, 0}, {inf, 0, 0}, {30, 2, 6.0f}, // (10 + 2) × 0.5: the force counts before drag
+        {0, 0, 10},  {30, 0, 6.0653f}, {60, 0, 3.6788f}, {150, 0, 0.8208f},
+        {inf, 0, 0}, {30, 2, 7.2784f}, // (10 + 2) × e^-0.5: the force counts before drag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "drag " << c.drag << " push " << c.pushedBy);
@@ -71,11 +71,11 @@ TEST_F(BodyMotion, AngularSpeedIsCappedAfterDragAndTorque) {
     struct Case {
         float start, drag, cap, torqueImpulse, expected;
     } cases[] = {
-        {20, 0, 5, 0, 5},    // capped
-        {4, 0, 5, 0, 4},     // under the cap: untouched
-        {20, 30, 15, 0, 10}, // drag halves it to 10 first, which is under 15
-        {20, 30, 5, 0, 5},   // drag, then cap (cap first would give 2.5)
-        {0, 0, 5, 100, 5},   // the torque of this step is capped as well
+        {20, 0, 5, 0, 5},         // capped
+        {4, 0, 5, 0, 4},          // under the cap: untouched
+        {20, 30, 15, 0, 12.131f}, // drag takes it to 12.1 first, which is under 15
+        {20, 30, 5, 0, 5},        // drag, then cap (cap first would give 3.0)
+        {0, 0, 5, 100, 5},        // the torque of this step is capped as well
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " drag " << c.drag << " cap " << c.cap);

@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Brackenfold::Engine::Testing {
 namespace {
@@ -376,6 +377,63 @@ TEST_F(Joints, JointClassesAreRegistered) {
     registerPhysicsComponents(registry);
     for (const char* name : {"FixedJoint", "HingeJoint", "ConfigurableJoint"})
         EXPECT_NE(registry.find(name), nullptr) << name;
+}
+
+// A wheel's cap and torque about its free axle are solved with its joint. The rig: a 30 kg wheel hinged to
+// the world about world X, with a 10 kg weight fixed to it 0.5 m out along Z, under g = 10: the weight's 50
+// N·m about the axle (varying as it goes round) reaches the wheel only inside the solver, through the fixed
+// joint.
+class Axle : public Joints {
+protected:
+    Axle() {
+        world().setGravity({0, -10, 0});
+        wheel = &ball("Wheel", {0, 2, 0}, 0.3f, 30);
+        jointOn<HingeJoint>(*wheel); // about the wheel's X, world X; free, the rest locked
+        Body& weight = ball("Weight", {0, 2, 0.5f}, 0.1f, 10);
+        jointOn<FixedJoint>(weight, wheel);
+    }
+    // Steps with the wheel given its cap, drag and axle torque every step, as a drive wheel is.
+    template <class F> void drive(int n, float cap, float drag, float torque, F&& each) {
+        for (int i = 0; i < n; ++i) {
+            wheel->setMaxAngularSpeed(cap);
+            wheel->setAngularDrag(drag);
+            wheel->applyTorque({torque, 0, 0});
+            steps(1);
+            each();
+        }
+    }
+    Body* wheel = nullptr;
+};
+
+// A cap of 0, or an infinite angular drag, holds the loaded wheel still (the weight does not swing down).
+TEST_F(Axle, ZeroCapOrInfiniteDragHoldsTheWheelAgainstItsLoad) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float cap, drag;
+    } cases[] = {{"cap 0", 0, 0}, {"infinite drag", 50, inf}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float fastest = 0;
+        drive(120, c.cap, c.drag, 0,
+              [&] { fastest = std::max(fastest, std::fabs(wheel->angularVelocity().x)); });
+        EXPECT_LT(fastest, 1e-3f);
+        EXPECT_LT(length(wheel->rotation() * Vec3::forward() - Vec3::forward()), 1e-3f)
+            << "it has not turned";
+    }
+}
+
+// A torque about the axle drives the wheel up to the cap in its own sense and no further, whether the load
+// holds it back or pushes it on.
+TEST_F(Axle, TorqueDrivesTheWheelToItsCapAndTheCapHoldsWhateverTheLoad) {
+    float slowest = 1e9f, fastest = 0;
+    drive(30, 3, 0, -100, [] {});
+    drive(180, 3, 0, -100, [&] { // three seconds: the weight goes round 1.4 times
+        slowest = std::min(slowest, -wheel->angularVelocity().x);
+        fastest = std::max(fastest, -wheel->angularVelocity().x);
+    });
+    EXPECT_GT(slowest, 2.97f) << "100 N·m beats the 50 N·m load on the way up";
+    EXPECT_LT(fastest, 3.0f + 1e-3f) << "the cap holds while the load pushes on";
 }
 
 // A hinge whose body leaves the world and comes back is made again with its locked axes.

@@ -14,7 +14,15 @@ using namespace Brackenfold;
 using namespace Brackenfold::Oakrun;
 using namespace Brackenfold::Oakrun::Testing;
 
-class Drive_Control : public Tank_World {};
+class Drive_Control : public Tank_World {
+protected:
+    // A drive wheel on each side, 2.5 m out: the tracks are 5 m apart.
+    void addTracks(Tank& t) {
+        Drive_Wheel_Parent_CS* group = addGroup(t);
+        addWheel(*group, "Wheel_L", true, 0);
+        addWheel(*group, "Wheel_R", false, 0);
+    }
+};
 
 void demand(Drive_Control_CS& d, float l, float r, float brake = 0, bool pivot = false) {
     d.L_Input_Rate = l;
@@ -270,6 +278,7 @@ TEST_F(Drive_Control, BrakeTurnSupportYawsTheHullTowardsTheTurn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Tank t = addTank("Tank_" + std::to_string(n), {{n * 10.0f, 5, 0}, 30});
+        addTracks(t);
         ++n;
         t.drive->Support_Turning = c.support;
         demand(*t.drive, c.l, c.r, c.brake);
@@ -280,6 +289,41 @@ TEST_F(Drive_Control, BrakeTurnSupportYawsTheHullTowardsTheTurn) {
         else
             EXPECT_GT(yaw * c.yawSign, 0.01f);
         EXPECT_NEAR(Engine::dot(t.body->velocity(), t.hull->transform().forward()), c.forwardPush, 1e-4f);
+    }
+}
+
+// The support yaws the hull up to the rate of a brake turn about a standing braked track, the driven track's
+// speed over the track separation (here 8 m/s over 5 m at full drive) in proportion to the brake demand, and
+// no further; a hull already turning faster gets no push, and without tracks there is nothing to support.
+TEST_F(Drive_Control, BrakeTurnSupportStopsAtTheYawRateOfATurnAboutTheStandingTrack) {
+    struct Case {
+        const char* what;
+        float l, brake;
+        float startYaw; // set after the first frame
+        float yaw;      // where it ends, after 1.5 s
+        bool tracks = true;
+    };
+    const Case cases[] = {
+        {"full drive, full brake", -1, 1, 0, 1.6f},    {"full drive, half brake", -1, 0.5f, 0, 0.8f},
+        {"half drive, full brake", -0.5f, 1, 0, 0.8f}, {"backward, full brake: turns left", 1, 1, 0, -1.6f},
+        {"already turning faster", -1, 1, 2.5f, 2.5f}, {"no tracks", -1, 1, 0, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tank t = addTank("Tank_" + std::to_string(n), {{n * 10.0f, 5, 0}});
+        if (c.tracks) addTracks(t);
+        ++n;
+        demand(*t.drive, c.l, 0, c.brake);
+        frames(1);
+        if (c.startYaw != 0) t.body->setAngularVelocity({0, c.startYaw, 0});
+        float most = 0;
+        for (int i = 0; i < 90; ++i) {
+            frames(1);
+            most = std::max(most, std::fabs(t.body->angularVelocity().y));
+        }
+        EXPECT_NEAR(t.body->angularVelocity().y, c.yaw, 1e-3f);
+        EXPECT_LE(most, std::fabs(c.yaw) + 1e-3f) << "never beyond";
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "Tank_World.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace Brackenfold;
@@ -46,10 +48,12 @@ TEST_F(MainBody_Setting, SoftLandingFallsSlowlyWithoutTippingThenLetsGo) {
     EXPECT_FLOAT_EQ(t.body->linearDrag(), 20);
     EXPECT_EQ(t.body->locks(), Engine::LockTurn);
 
-    // With a drag of 20 at 1/60 s the fall settles at 2·g·h = 0.67 m/s; a push to turn does nothing.
+    // With a drag of 20 at 1/60 s the fall settles where each step's g·h is taken off again by the drag's
+    // factor e^(-20 h): g·h·e^(-20 h) / (1 − e^(-20 h)) = 0.84 m/s. A push to turn does nothing.
     t.body->applyTorque({0, 0, 50000}, Engine::Push::Impulse);
     frames(59);
-    EXPECT_NEAR(t.body->velocity().y, -2 * 20 * kStep, 0.02f);
+    const float keep = std::exp(-20 * kStep);
+    EXPECT_NEAR(t.body->velocity().y, -20 * kStep * keep / (1 - keep), 0.02f);
     EXPECT_NEAR(Engine::length(t.body->angularVelocity()), 0, 1e-5f);
 
     // Another part constrains the hull meanwhile; the end of the landing clears everything.
@@ -62,6 +66,20 @@ TEST_F(MainBody_Setting, SoftLandingFallsSlowlyWithoutTippingThenLetsGo) {
     EXPECT_EQ(t.body->locks(), Engine::LockNone);
     frames(30);
     EXPECT_LT(t.body->velocity().y, -5) << "falls freely again";
+}
+
+// A parking brake that engaged while the hull was landing keeps its hold when the landing lets go.
+TEST_F(MainBody_Setting, SoftLandingEndKeepsAnEngagedParkingBrake) {
+    addGround();
+    Tank t = addTank("Tank", {.position = {0, 0.8f, 0}, .gravity = true}); // 0.3 m above the ground
+    MainBody_Setting_CS* setting = settingOn(t);
+    setting->Soft_Landing_Flag = true;
+    frames(84); // 1.4 s: landed and at rest
+    ASSERT_TRUE(t.drive->Parking_Brake);
+    frames(12); // 1.6 s: the landing is over
+    EXPECT_TRUE(t.drive->Parking_Brake);
+    EXPECT_EQ(t.body->locks(), Engine::LockMoveX | Engine::LockMoveZ | Engine::LockTurnY);
+    EXPECT_FLOAT_EQ(t.body->linearDrag(), 0);
 }
 
 TEST_F(MainBody_Setting, VisibleFlagFollowsTheCameras) {
