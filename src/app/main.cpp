@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
             fmt::print(stderr, "oakrun: the input script '{}' has errors (see the log above).\n", file);
             return false;
         }
-        runtime.setInput(std::make_unique<Engine::ScriptedInput>(runtime, std::move(*events)));
+        runtime.setInput(std::make_unique<Engine::ScriptedInput>(runtime.clock(), std::move(*events)));
         return true;
     };
     if (!inputScript.empty() && !playScript(inputScript)) return 1;

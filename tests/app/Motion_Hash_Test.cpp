@@ -88,7 +88,7 @@ Result runDrive(const Drive& drive) {
                                   rt.log());
     EXPECT_TRUE(events) << drive.scene;
     if (!events) return {};
-    rt.setInput(std::make_unique<ScriptedInput>(rt, std::move(*events)));
+    rt.setInput(std::make_unique<ScriptedInput>(rt.clock(), std::move(*events)));
     EXPECT_TRUE(rt.loadScene(drive.scene)) << drive.scene;
     if (!rt.scene()) return {};
     // Created last, so it runs after every other step call: it sees the placements the last step left.

@@ -51,7 +51,7 @@ TEST(Readme_Input_Script, TheExampleHoldsTheStickForwardAndTheTankDrivesOn) {
     Builder::Install(rt.assets());
     auto events = Engine::ScriptedInput::parse(kReadmeExample, "README example", rt.log());
     ASSERT_TRUE(events);
-    rt.setInput(std::make_unique<Engine::ScriptedInput>(rt, std::move(*events)));
+    rt.setInput(std::make_unique<Engine::ScriptedInput>(rt.clock(), std::move(*events)));
     ASSERT_TRUE(rt.loadScene("Test_Ground"));
 
     const auto tanks = rt.scene()->findAll<ID_Settings_CS>();

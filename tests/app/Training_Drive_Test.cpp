@@ -43,7 +43,7 @@ TEST(Training_Drive, ScriptedForwardThenRightTurnMovesTheTankAndTheOrbitCameraKe
     Builder::Install(rt.assets());
     auto events = Engine::ScriptedInput::parse(kScript, "training-drive", rt.log());
     ASSERT_TRUE(events);
-    rt.setInput(std::make_unique<Engine::ScriptedInput>(rt, std::move(*events)));
+    rt.setInput(std::make_unique<Engine::ScriptedInput>(rt.clock(), std::move(*events)));
     ASSERT_TRUE(rt.loadScene("02_Training"));
 
     const auto tanks = rt.scene()->findAll<ID_Settings_CS>();

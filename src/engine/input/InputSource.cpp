@@ -7,6 +7,7 @@ namespace Brackenfold::Engine {
 void InputSource::endFrame() {
     wentDown_.clear();
     wentUp_.clear();
+    axes_.clear();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_)
         t.phase = TouchPhase::Stationary;

@@ -3,6 +3,7 @@
 #include "engine/core/Vec.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Brackenfold::Engine {
@@ -31,6 +32,14 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// A value given to an on-screen control by its object's name (a joystick's horizontal and vertical values),
+// by a script or a test. The user interface hands it to the control at the start of the frame, before the
+// fingers are routed.
+struct NamedAxis {
+    std::string name;
+    Vec2 value{};
+};
+
 // The input devices as one frame sees them. The runtime calls `poll` at the start of a frame (a backend
 // reads its device events there) and `endFrame` at its end (the "went down this frame" edges are cleared,
 // lifted fingers leave). Events fed between frames, by a backend, a script or a test, count for the next
@@ -55,6 +64,9 @@ public:
     void fingerDown(int fingerId, const Vec2& position);
     void fingerMove(int fingerId, const Vec2& position);
     void fingerUp(int fingerId, const Vec2& position);
+    void setAxis(std::string name, const Vec2& value) { axes_.push_back({std::move(name), value}); }
+    // The named values set for this frame, in the order they were set.
+    const std::vector<NamedAxis>& axesSet() const { return axes_; }
 
     // The mouse cursor as the game wants it; a window backend applies it.
     bool cursorVisible() const { return cursorVisible_; }
@@ -67,6 +79,7 @@ private:
 
     std::set<Key> held_, wentDown_, wentUp_;
     std::vector<Touch> touches_;
+    std::vector<NamedAxis> axes_;
     bool cursorVisible_ = true;
     bool cursorLocked_ = false;
 };

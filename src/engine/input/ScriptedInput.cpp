@@ -1,8 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Runtime.h"
-#include "engine/ui/Joystick.h"
 
 #include <algorithm>
 #include <fstream>
@@ -73,8 +72,8 @@ std::string readEvent(const nlohmann::json& j, InputEvent& e) {
 
 } // namespace
 
-ScriptedInput::ScriptedInput(Runtime& runtime, std::vector<InputEvent> events)
-    : runtime_(runtime), events_(std::move(events)) {
+ScriptedInput::ScriptedInput(const Clock& clock, std::vector<InputEvent> events)
+    : clock_(clock), events_(std::move(events)) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
 }
@@ -118,7 +117,7 @@ std::optional<std::vector<InputEvent>> ScriptedInput::load(const std::filesystem
 }
 
 void ScriptedInput::poll() {
-    const double now = runtime_.clock().unscaledTime();
+    const double now = clock_.unscaledTime();
     while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
         const InputEvent& e = events_[next_++];
         switch (e.kind) {
@@ -133,17 +132,7 @@ void ScriptedInput::poll() {
             if (e.phase == TouchPhase::Moved) fingerMove(e.finger, e.position);
             if (e.phase == TouchPhase::Ended) fingerUp(e.finger, e.position);
             break;
-        case InputEvent::Kind::Joystick: {
-            Scene* scene = runtime_.scene();
-            Node* node = scene ? scene->find(e.joystick) : nullptr;
-            Joystick* stick = node ? node->get<Joystick>() : nullptr;
-            if (stick)
-                stick->setValues(e.horizontal, e.vertical);
-            else
-                runtime_.log().warning("Input script: no active joystick named '" + e.joystick +
-                                       "' in the scene.");
-            break;
-        }
+        case InputEvent::Kind::Joystick: setAxis(e.joystick, {e.horizontal, e.vertical}); break;
         }
     }
 }

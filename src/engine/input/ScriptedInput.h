@@ -24,7 +24,7 @@
 namespace Brackenfold::Engine {
 
 class Log;
-class Runtime;
+class Clock;
 
 struct InputEvent {
     enum class Kind { Key, Joystick, Finger } kind = Kind::Key;
@@ -40,7 +40,7 @@ struct InputEvent {
 
 class ScriptedInput final : public InputSource {
 public:
-    ScriptedInput(Runtime& runtime, std::vector<InputEvent> events);
+    ScriptedInput(const Clock& clock, std::vector<InputEvent> events);
 
     // Reads a script; nullopt, with errors naming the file and the line, when any line is broken.
     static std::optional<std::vector<InputEvent>> load(const std::filesystem::path& file, Log& log);
@@ -51,7 +51,7 @@ public:
     bool finished() const { return next_ >= events_.size(); }
 
 private:
-    Runtime& runtime_;
+    const Clock& clock_;             // unscaled time: the script runs on while the game is frozen
     std::vector<InputEvent> events_; // in time order
     std::size_t next_ = 0;
 };

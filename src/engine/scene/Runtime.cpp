@@ -157,6 +157,7 @@ void Runtime::frame(float unscaledDeltaTime) {
     ++profile_.frames;
     input_->poll();
     if (scene_) {
+        ui_.applyAxes(*scene_, input_->axesSet(), log_);
         ui_.route(*scene_, input_->touches(), screenSize());
         laps.lap(profile_.input);
         runPhysicsSteps(); // times its own parts

@@ -208,6 +208,16 @@ bool UiRouter::holds(int pointerId) const {
            releasedThisFrame_.end();
 }
 
+void UiRouter::applyAxes(Scene& scene, const std::vector<NamedAxis>& axes, Log& log) {
+    for (const NamedAxis& a : axes) {
+        Node* node = scene.find(a.name);
+        if (Joystick* stick = node ? node->get<Joystick>() : nullptr)
+            stick->setValues(a.value.x, a.value.y);
+        else
+            log.warning("Input script: no active joystick named '" + a.name + "' in the scene.");
+    }
+}
+
 void UiRouter::route(Scene& scene, const std::vector<Touch>& touches, const Vec2& screen) {
     releasedThisFrame_.clear();
     for (const Touch& t : touches) {

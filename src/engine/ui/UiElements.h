@@ -215,6 +215,9 @@ public:
 // wherever the finger is. Call once per frame, after the input is sampled.
 class UiRouter {
 public:
+    // Hands the values set by name this frame to the joysticks of those names (before `route`, so a finger
+    // that goes down on a stick in the same frame takes it over).
+    void applyAxes(Scene& scene, const std::vector<NamedAxis>& axes, Log& log);
     void route(Scene& scene, const std::vector<Touch>& touches, const Vec2& screen);
     // The object holding a finger, or nullptr.
     Node* holder(int pointerId) const;

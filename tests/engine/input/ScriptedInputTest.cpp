@@ -17,7 +17,7 @@ struct ScriptRun {
         rt.log().setPrinting(false);
         auto events = ScriptedInput::parse(script, "script.jsonl", rt.log());
         EXPECT_TRUE(events.has_value());
-        auto source = std::make_unique<ScriptedInput>(rt, std::move(*events));
+        auto source = std::make_unique<ScriptedInput>(rt.clock(), std::move(*events));
         input = source.get();
         rt.setInput(std::move(source));
         scene = &rt.newScene("T");

@@ -79,7 +79,7 @@ Played play(int fps) {
     auto events = Engine::ScriptedInput::parse(script, "rig touches", rt.log());
     EXPECT_TRUE(events);
     if (!events) return out;
-    rt.setInput(std::make_unique<Engine::ScriptedInput>(rt, std::move(*events)));
+    rt.setInput(std::make_unique<Engine::ScriptedInput>(rt.clock(), std::move(*events)));
     EXPECT_TRUE(rt.loadScene("Test_Ground"));
 
     const auto tanks = rt.scene()->findAll<ID_Settings_CS>();

@@ -194,7 +194,7 @@ TEST_F(Camera_Input, TheSameDragTurnsTheViewAlikeAtAnyFrameRate) {
         Start();
         auto events = Engine::ScriptedInput::parse(script(rt.clock().unscaledTime() + 0.1), "drag", rt.log());
         ASSERT_TRUE(events);
-        rt.setInput(std::make_unique<Engine::ScriptedInput>(rt, std::move(*events)));
+        rt.setInput(std::make_unique<Engine::ScriptedInput>(rt.clock(), std::move(*events)));
         const Engine::Vec3 start = tpv.rotation->Current_Angles();
         for (int i = 0; i < 4 * fps; ++i)
             rt.frame(1.0f / static_cast<float>(fps));
