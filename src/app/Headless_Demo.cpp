@@ -1,6 +1,6 @@
 #include "Headless_Demo.h"
 
-#include "builder/Tank_Report.h"
+#include "app/Tank_Report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@ std::filesystem::path Headless_Demo::Script(const std::filesystem::path& assetRo
 }
 
 void Drive_Tracker::sample(const Engine::Scene& scene) {
-    const std::vector<Builder::Tank_State> tanks = Builder::Tank_States(scene);
+    const std::vector<Tank_State> tanks = Tank_States(scene);
     if (tanks.empty()) return;
-    const Builder::Tank_State& t = tanks.front();
+    const Tank_State& t = tanks.front();
     if (!started_ || t.name != tank_) { // a new scene, or a tank spawned afresh: start again
         started_ = true;
         tank_ = t.name;

@@ -10,8 +10,8 @@
 // training battle with a short scripted drive, and tells what happened.
 
 #include "Headless_Demo.h"
+#include "app/Tank_Report.h"
 #include "builder/Tank_Builder.h"
-#include "builder/Tank_Report.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Runtime.h"
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
         // Every tank (every ID_Settings_CS): where its hull is and how it moves.
         report["tanks"] = nlohmann::json::array();
         if (runtime.scene())
-            for (const Oakrun::Builder::Tank_State& t : Oakrun::Builder::Tank_States(*runtime.scene())) {
+            for (const Oakrun::App::Tank_State& t : Oakrun::App::Tank_States(*runtime.scene())) {
                 auto v3 = [](const Engine::Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
                 report["tanks"].push_back({{"name", t.name},
                                            {"position", v3(t.position)},

@@ -1,9 +1,7 @@
 #include "builder/Tank_Builder.h"
 
 #include "builder/Hull_Recipe_CS.h"
-#include "builder/Place_Template_CS.h"
 #include "builder/Procedural_Mesh.h"
-#include "builder/Suspension_Arm_Follow_CS.h"
 #include "builder/Tank_Extras.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -30,6 +28,7 @@
 #include "game/mobility/Drive_Wheel_CS.h"
 #include "game/mobility/Drive_Wheel_Parent_CS.h"
 #include "game/mobility/MainBody_Setting_CS.h"
+#include "game/mobility/Suspension_Arm_Follow_CS.h"
 
 #include <algorithm>
 #include <cmath>
@@ -480,8 +479,6 @@ void buildGroup(Context& ctx, Node& group) {
 
 void Register_Builder_Components(Engine::ComponentRegistry& registry) {
     registry.add<Hull_Recipe_CS>();
-    registry.add<Suspension_Arm_Follow_CS>();
-    registry.add<Place_Template_CS>();
 }
 
 void Register_All_Components(Engine::ComponentRegistry& registry) {

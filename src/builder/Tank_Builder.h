@@ -34,7 +34,7 @@ namespace Brackenfold::Oakrun::Builder {
 // Between a wheel's rim (its mesh) and the ground it rolls on (its collider): the track.
 inline constexpr float Track_Thickness = 0.05f;
 
-// The builder's component classes (the hull recipe, the arm follower, the template placer).
+// The builder's component classes (the hull recipe).
 void Register_Builder_Components(Engine::ComponentRegistry& registry);
 // The game's classes and the builder's: what the game and its tests give the runtime.
 void Register_All_Components(Engine::ComponentRegistry& registry);

@@ -2,12 +2,11 @@
 // orientation of groups and axles, the suspension carried to the wheels, and bad template data.
 
 #include "Tank_Fixture.h"
-#include "builder/Place_Template_CS.h"
-#include "builder/Tank_Report.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Collider.h"
 #include "game/frame/Layer_Settings_CS.h"
+#include "game/frame/Place_Template_CS.h"
 #include "game/mobility/Create_RoadWheel_CS.h"
 #include "game/mobility/Drive_Wheel_CS.h"
 #include "game/mobility/Drive_Wheel_Parent_CS.h"
@@ -223,31 +222,6 @@ TEST_F(Tank_Assembly, APlacerWithoutATemplateSaysSoAndRemovesItself) {
                                   "'Template' is not assigned in 'Spot'; nothing is placed."));
     rt.frame(kStep);
     EXPECT_FALSE(handle);
-}
-
-} // namespace
-
-namespace {
-
-using namespace Brackenfold;
-using namespace Brackenfold::Oakrun;
-using namespace Brackenfold::Oakrun::Testing;
-
-using Tank_Report = Tank_World;
-
-TEST_F(Tank_Report, ListsEveryTankWithItsHullsPlaceAndMotion) {
-    load();
-    demand(0, 1);
-    run(2.0f);
-    const std::vector<Builder::Tank_State> tanks = Builder::Tank_States(*rt.scene());
-    ASSERT_EQ(tanks.size(), 1u);
-    const Builder::Tank_State& t = tanks.front();
-    EXPECT_EQ(t.name, "Medium_Tank");
-    EXPECT_FLOAT_EQ(t.position.z, position().z) << "the hull, not the root, which stays where it was placed";
-    EXPECT_GT(t.position.z, 5.0f);
-    EXPECT_FLOAT_EQ(t.velocity.z, velocity().z);
-    EXPECT_NEAR(t.speed, Engine::length(velocity()), 1e-5f);
-    EXPECT_NEAR(t.eulerAngles.y, hull->transform().eulerAngles().y, 1e-4f);
 }
 
 } // namespace

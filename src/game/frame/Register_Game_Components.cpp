@@ -16,6 +16,7 @@
 #include "game/frame/Main_Light_Control_CS.h"
 #include "game/frame/Open_URL_CS.h"
 #include "game/frame/Option_Manager_CS.h"
+#include "game/frame/Place_Template_CS.h"
 #include "game/frame/Scene_Open_CS.h"
 #include "game/frame/UI_Adjuster_CS.h"
 #include "game/frame/UI_Fade_Control_CS.h"
@@ -43,6 +44,7 @@
 #include "game/mobility/Extra_Collider_Collision_Control_CS.h"
 #include "game/mobility/MainBody_Setting_CS.h"
 #include "game/mobility/Sound_Control_Engine_CS.h"
+#include "game/mobility/Suspension_Arm_Follow_CS.h"
 
 namespace Brackenfold::Oakrun {
 
@@ -52,6 +54,7 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Data_Load_Manager_CS>();
     registry.add<Data_Save_Manager_CS>();
     registry.add<Scene_Open_CS>();
+    registry.add<Place_Template_CS>();
     registry.add<UI_Fade_Control_CS>();
     registry.add<Confirm_Return_To_Menu_CS>();
     registry.add<Option_Manager_CS>();
@@ -84,6 +87,7 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Extra_Collider_CS>();
     registry.add<Extra_Collider_Collision_Control_CS>();
     registry.add<Sound_Control_Engine_CS>();
+    registry.add<Suspension_Arm_Follow_CS>();
     registry.add<Emission_Control_CS>();
     registry.add<Dummy_Audio_Listener_CS>();
     registry.add<Drive_Control_Input_00_Base_CS>();

@@ -1,11 +1,11 @@
-#include "builder/Tank_Report.h"
+#include "app/Tank_Report.h"
 
 #include "engine/physics/Body.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/ai/ID_Settings_CS.h"
 
-namespace Brackenfold::Oakrun::Builder {
+namespace Brackenfold::Oakrun::App {
 
 std::vector<Tank_State> Tank_States(const Engine::Scene& scene) {
     std::vector<Tank_State> out;
@@ -24,4 +24,4 @@ std::vector<Tank_State> Tank_States(const Engine::Scene& scene) {
     return out;
 }
 
-} // namespace Brackenfold::Oakrun::Builder
+} // namespace Brackenfold::Oakrun::App

@@ -1,4 +1,4 @@
-#include "builder/Place_Template_CS.h"
+#include "game/frame/Place_Template_CS.h"
 
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"

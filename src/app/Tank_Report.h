@@ -11,7 +11,7 @@ namespace Brackenfold::Engine {
 class Scene;
 }
 
-namespace Brackenfold::Oakrun::Builder {
+namespace Brackenfold::Oakrun::App {
 
 struct Tank_State {
     std::string name;        // the tank root's object name
@@ -24,4 +24,4 @@ struct Tank_State {
 // One entry per ID_Settings_CS of the scene, in tree order. A tank without a rigid body reports its root.
 std::vector<Tank_State> Tank_States(const Engine::Scene& scene);
 
-} // namespace Brackenfold::Oakrun::Builder
+} // namespace Brackenfold::Oakrun::App

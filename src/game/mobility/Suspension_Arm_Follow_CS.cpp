@@ -1,4 +1,4 @@
-#include "builder/Suspension_Arm_Follow_CS.h"
+#include "game/mobility/Suspension_Arm_Follow_CS.h"
 
 #include "engine/core/MathUtil.h"
 
