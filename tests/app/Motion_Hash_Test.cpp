@@ -1,5 +1,6 @@
 // The motion of whole battles, reduced to one number: a scripted drive on the training battle and on the test
-// ground, with every rigid body's placement hashed bit for bit at every physics step. Work on the engine's
+// ground, with every rigid body's placement hashed bit for bit at every physics step (the optimised and the
+// sanitized builds move alike to the bit). Work on the engine's
 // structure must not change it; a change of behaviour changes it on purpose, and then the recorded figures
 // are written anew (OAKRUN_RECORD_MOTION_HASH=1) and the commit says why.
 
@@ -100,17 +101,6 @@ Result runDrive(const Drive& drive) {
     return {probe->hash, probe->steps};
 }
 
-// The build's flavour: optimisation and sanitizers change the floating-point code, so each has its figures.
-std::string flavour() {
-#if defined(__SANITIZE_ADDRESS__)
-    return "sanitized";
-#elif defined(NDEBUG)
-    return "optimised";
-#else
-    return "debug";
-#endif
-}
-
 std::string hex(std::uint64_t v) {
     char text[19];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
@@ -130,15 +120,15 @@ TEST(Motion_Hash, ScriptedBattlesMoveExactlyAsRecorded) {
             << drive.scene << ": the same run moves the same way twice";
         EXPECT_GT(first.steps, 0) << drive.scene;
         if (record) {
-            recorded[flavour()][drive.scene] = hex(first.hash);
+            recorded[drive.scene] = hex(first.hash);
             continue;
         }
-        if (!recorded.contains(flavour()) || !recorded[flavour()].contains(drive.scene)) {
-            ADD_FAILURE() << "no motion hash is recorded for " << drive.scene << " in a " << flavour()
-                          << " build: run once with OAKRUN_RECORD_MOTION_HASH=1 (" << hex(first.hash) << ")";
+        if (!recorded.contains(drive.scene)) {
+            ADD_FAILURE() << "no motion hash is recorded for " << drive.scene
+                          << ": run once with OAKRUN_RECORD_MOTION_HASH=1 (" << hex(first.hash) << ")";
             continue;
         }
-        EXPECT_EQ(recorded[flavour()][drive.scene].get<std::string>(), hex(first.hash))
+        EXPECT_EQ(recorded[drive.scene].get<std::string>(), hex(first.hash))
             << drive.scene << ": the motion changed";
     }
     if (record) std::ofstream(file) << recorded.dump(2) << "\n";
