@@ -13,12 +13,12 @@ class Log;
 // live camera sees, in the colour of its first material, lit by the scene's main light (diffuse plus a
 // fixed ambient share), camera by camera in depth order, into an offscreen picture of render scale × the
 // view size that is then stretched onto the window. The sky colour fills what no object covers. A material's
-// main texture shows on meshes with texture coordinates. The user interface (every live canvas) is drawn over
+// main texture shows on meshes with texture coordinates. What goes over the scene, the 2D draw list the
+// scene's runtime makes of its user interface (Runtime::overlay, engine/render/DrawList2D.h), is drawn over
 // that at the window's resolution. Textures come from textures/NAME.png in the asset folder, else from a
-// pattern made by name ("checker", "ground", "camouflage", "track"), else they are white. Particles of live
+// pattern made by name (engine/render/ProceduralTextures.h), else they are white. Particles of live
 // particle effects show as soft round spots facing the camera, after the see-through surfaces, far to near.
-// Texts are laid out by the font library (engine/ui/FontLibrary.h: the text's font, DejaVu Sans, VL Gothic
-// for what the first lacks), each block of lines centred in its rectangle's height.
+// The passes and their GL objects live in engine/render/gl/, the only place that sees GL.
 //
 // Every call, including the destructor, needs the context it was made with to be current.
 class GlPresenter : public Presenter {

@@ -6,6 +6,7 @@
 #include "engine/scene/Drawable.h"
 #include "engine/scene/MeshHolder.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@ Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentReg
     physicsFactory_ = makeBulletWorld;
     input_ = std::make_unique<InputSource>();
     presenter_ = std::make_unique<Presenter>();
+    overlay_ = std::make_unique<UiDrawList>(log_);
 }
 
 Runtime::~Runtime() {

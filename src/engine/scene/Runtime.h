@@ -27,6 +27,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/StringStore.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/Presenter.h"
 #include "engine/render/Visibility.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -128,6 +129,8 @@ public:
     void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
     // The picture: its size, the render scale, the display's refresh rate.
     Presenter& presenter() { return *presenter_; }
+    // What the presenters draw over the scene: the user interface as a 2D draw list.
+    OverlaySource& overlay() { return *overlay_; }
     // Which drawables the cameras see (computed headless too).
     VisibilityTracker& visibility() { return visibility_; }
     // Makes the physics world of each new scene; the default makes a Bullet world. Takes effect for the
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<InputSource> input_;
     std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<OverlaySource> overlay_;
     std::function<std::unique_ptr<PhysicsWorld>(Scene&)> physicsFactory_;
     PhysicsWorld noWorld_;
     UiRouter ui_;

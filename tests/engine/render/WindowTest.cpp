@@ -467,6 +467,28 @@ TEST_F(InterfaceDrawing, JapaneseLettersDrawFromTheJapaneseFont) {
     EXPECT_EQ(rt.log().warningCount(), 0);
 }
 
+// Two presenters drawing the same runtime's user interface (here both on the window's context) each show
+// every glyph, though the glyphs laid out for one of them reach the other only with its next list.
+TEST_F(InterfaceDrawing, TwoPresentersOfOneInterfaceEachShowEveryGlyph) {
+    const ScreenRect r{20, 20, 280, 140};
+    UiText& t = text("Label", r, "HHH");
+    ASSERT_GT(inkIn(draw(), r).count, 100);
+    auto other = window->makePresenter(rt.log());
+    ASSERT_NE(other, nullptr);
+    other->setViewSize(window->pixelWidth(), window->pixelHeight());
+    t.text = "WWW"; // new glyphs, first laid out for the other presenter
+    other->present(scene);
+    Image seen;
+    ASSERT_TRUE(Window::readFrame(*other, seen));
+    window->swap();
+    const Ink there = inkIn(seen, r);
+    ASSERT_GT(there.count, 100);
+    const Ink here = inkIn(draw(), r);
+    EXPECT_EQ(here.count, there.count);
+    EXPECT_EQ(here.minX, there.minX);
+    EXPECT_EQ(here.maxX, there.maxX);
+}
+
 // A radial fill shows its share of a full turn clockwise from the top: a quarter is the top-right quarter.
 TEST_F(InterfaceDrawing, RadialFillCoversItsShareClockwiseFromTheTop) {
     const ScreenRect r{100, 40, 80, 80};
