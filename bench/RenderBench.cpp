@@ -2,6 +2,7 @@
 // software: the figure is for comparison between builds, not a target), and the user interface's own work:
 // layout and pointer routing of the battle scene's controls.
 
+#include "app/Frame_Driver.h"
 #include "builder/Tank_Builder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -59,7 +60,7 @@ void renderedFrames(benchmark::State& state, int smokeEffects) {
         state.SkipWithError("no window could be opened");
         return;
     }
-    auto presenter = window->makePresenter(rt->log());
+    auto presenter = Oakrun::App::Make_Window_Presenter(*window, rt->log());
     if (!presenter) {
         state.SkipWithError("the renderer did not start");
         return;

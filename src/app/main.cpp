@@ -9,15 +9,14 @@
 // Where no display exists, a windowed run says so and runs headless instead: the named scene, or else the
 // training battle with a short scripted drive, and tells what happened.
 
+#include "Frame_Driver.h"
 #include "Headless_Demo.h"
 #include "app/Tank_Report.h"
 #include "builder/Tank_Builder.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/platform/Window.h"
 #include "engine/scene/Runtime.h"
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
@@ -134,12 +133,12 @@ int main(int argc, char** argv) {
                 fmt::print(stderr, "oakrun: scene '{}' was not loaded (see the log above).\n", first);
                 return 1;
             }
-            Engine::WindowOptions options;
-            options.seconds = secondsOption->count() ? seconds : 0;
-            options.screenshot = screenshot;
-            options.keepInput = !inputScript.empty();
-            const int rc = Engine::runWindowed(runtime, options);
-            if (rc != Engine::kNoWindow) {
+            Oakrun::App::Window_Run run;
+            run.seconds = secondsOption->count() ? seconds : 0;
+            run.screenshot = screenshot;
+            run.keepInput = !inputScript.empty();
+            const int rc = Oakrun::App::Run_Windowed(runtime, run);
+            if (rc != Oakrun::App::No_Window) {
                 if (profile) printProfile(runtime.profile());
                 return rc;
             }
@@ -174,14 +173,9 @@ int main(int argc, char** argv) {
     const float dt = 1.0f / static_cast<float>(fps);
     const auto frames = static_cast<std::int64_t>(seconds * fps + 0.5);
     Oakrun::App::Drive_Tracker tracker;
-    const auto started = std::chrono::steady_clock::now();
-    for (std::int64_t i = 0; i < frames && !runtime.quitRequested(); ++i) {
-        runtime.frame(dt);
+    const double realSeconds = Oakrun::App::Run_Headless(runtime, frames, dt, [&] {
         if (demo && runtime.scene()) tracker.sample(*runtime.scene());
-    }
-    const double realSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    runtime.notifyAppQuitting();
+    });
 
     const Engine::Clock& clock = runtime.clock();
     const std::string scene = runtime.scene() ? runtime.scene()->name() : std::string();

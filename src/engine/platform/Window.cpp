@@ -2,17 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/WindowInput.h"
-#include "engine/platform/Screenshot.h"
-#include "engine/render/GlPresenter.h"
-#include "engine/scene/Runtime.h"
 
 #include <SDL.h>
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <thread>
 
 namespace Brackenfold::Engine {
 
@@ -242,96 +237,8 @@ bool Window::offscreen() const {
     return driver && std::string_view(driver) == "offscreen";
 }
 
-std::unique_ptr<Presenter> Window::makePresenter(Log& log) {
+void Window::makeCurrent() {
     SDL_GL_MakeCurrent(state_->window, state_->context);
-    auto presenter = GlPresenter::create(log);
-    if (presenter) {
-        presenter->setViewSize(pixelWidth(), pixelHeight());
-        presenter->setDisplayRefreshRate(refreshRate());
-    }
-    return presenter;
-}
-
-bool Window::readFrame(const Presenter& presenter, Image& out) {
-    const auto* gl = dynamic_cast<const GlPresenter*>(&presenter);
-    return gl && gl->readFrame(out);
-}
-
-// ---- the windowed run -----------------------------------------------------------------------------------
-
-int runWindowed(Runtime& runtime, const WindowOptions& options) {
-    using Clock = std::chrono::steady_clock;
-    std::unique_ptr<Window> window = Window::open(options, runtime.log());
-    if (!window) return kNoWindow;
-    std::unique_ptr<Presenter> owned = window->makePresenter(runtime.log());
-    if (!owned) return kNoWindow;
-    Presenter& presenter = *owned; // owned by the runtime until the end of the run
-    runtime.setPresenter(std::move(owned));
-    WindowInput* input = nullptr;
-    if (!options.keepInput) {
-        auto ownedInput = std::make_unique<WindowInput>();
-        input = ownedInput.get(); // owned by the runtime for the run
-        runtime.setInput(std::move(ownedInput));
-    }
-    std::optional<std::pair<bool, bool>> cursor; // what the window shows now: visible, confined
-
-    int result = 0;
-    double elapsed = 0;
-    Clock::time_point last = Clock::now();
-    bool firstFrame = true;
-    for (;;) {
-        const WindowEvents events = window->pollEvents(input);
-        if (events.paused) runtime.notifyAppPaused(*events.paused);
-        if (events.closeRequested || runtime.quitRequested()) break;
-        if (window->minimised()) { // nothing to show: wait for the window to come back
-            window->waitForEvents(100);
-            last = Clock::now();
-            continue;
-        }
-
-        const Clock::time_point frameStart = Clock::now();
-        const int refresh = window->refreshRate();
-        float dt = std::chrono::duration<float>(frameStart - last).count();
-        if (firstFrame) dt = 1.0f / static_cast<float>(refresh);
-        firstFrame = false;
-        last = frameStart;
-
-        presenter.setViewSize(window->pixelWidth(), window->pixelHeight());
-        presenter.setDisplayRefreshRate(refresh);
-        runtime.frame(dt);
-        elapsed += dt;
-        const std::pair<bool, bool> wanted{runtime.input().cursorVisible(), runtime.input().cursorLocked()};
-        if (cursor != wanted) {
-            window->applyCursor(wanted.first, wanted.second);
-            cursor = wanted;
-        }
-
-        const bool lastFrame = options.seconds > 0 && elapsed >= options.seconds;
-        if (lastFrame && !options.screenshot.empty()) {
-            Image picture;
-            if (!Window::readFrame(presenter, picture) ||
-                !saveScreenshot(picture, options.screenshot, runtime.log()))
-                result = 1;
-        }
-        window->swap();
-        if (lastFrame) break;
-
-        // Frame pacing: vsync holds the display's rate; a lower target frame rate waits out the rest.
-        const int target = runtime.clock().targetFrameRate();
-        if (target > 0 && (!window->vsync() || target < refresh)) {
-            const auto slot =
-                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-            std::this_thread::sleep_until(frameStart + slot);
-        }
-    }
-    runtime.notifyAppQuitting();
-
-    // The GL objects go while the context still exists.
-    auto headless = std::make_unique<Presenter>();
-    headless->copySettingsFrom(presenter);
-    runtime.setPresenter(std::move(headless));
-    if (input) runtime.setInput(std::make_unique<InputSource>()); // the window's devices are gone
-    return result;
 }
 
 } // namespace Brackenfold::Engine

@@ -8,22 +8,13 @@
 namespace Brackenfold::Engine {
 
 class Log;
-class Presenter;
-class Runtime;
 class WindowInput;
-struct Image;
 
 struct WindowOptions {
     std::string title = "Oakrun";
     int width = 1280; // window size in screen units; the picture may have more pixels on dense screens
     int height = 720;
     bool vsync = true;
-    // runWindowed: stop after this many seconds of real time (0: run until the window is closed or the
-    // game asks to quit) and, when `screenshot` is set, save the last picture there as a PNG.
-    double seconds = 0;
-    std::filesystem::path screenshot;
-    // Keep the runtime's input source (a script) instead of reading the window's devices.
-    bool keepInput = false;
 };
 
 // What happened to the window since the last poll.
@@ -66,11 +57,8 @@ public:
     // it draws and reads back like a real window but nobody sees it.
     bool offscreen() const;
 
-    // The window's renderer, for Runtime::setPresenter; nullptr when its shaders do not build.
-    std::unique_ptr<Presenter> makePresenter(Log& log);
-    // The picture last drawn onto the window, before swap(). False when the presenter is not the one
-    // makePresenter gave.
-    static bool readFrame(const Presenter& presenter, Image& out);
+    // Makes the window's GL context current on the calling thread (for making and using a renderer).
+    void makeCurrent();
 
     struct State;
 
@@ -78,15 +66,5 @@ private:
     explicit Window(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
-
-// Runs the runtime's current scene in a window until it is closed, the game asks to quit, or
-// `options.seconds` have passed: the window's keys, fingers and mouse become the runtime's input (unless
-// `options.keepInput`), window events become the pause notifications, each frame gets the real
-// time since the last one, the frame rate follows vsync and the clock's target frame rate, and the quit
-// notification runs at the end. The window's renderer replaces the runtime's presenter for the run and the
-// headless one comes back afterwards, keeping the settings. Returns 0, 1 when the screenshot could not be
-// saved, or kNoWindow when no window could be opened (nothing ran; the caller may run headless).
-inline constexpr int kNoWindow = 3;
-int runWindowed(Runtime& runtime, const WindowOptions& options);
 
 } // namespace Brackenfold::Engine

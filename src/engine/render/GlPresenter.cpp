@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetLibrary.h"
-#include "engine/platform/Screenshot.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Light.h"
@@ -90,7 +90,7 @@ void GlPresenter::present(Scene& scene) {
             return;
         }
         for (const auto& file : files)
-            if (saveScreenshot(picture, file, *s.log))
+            if (savePng(picture, file, *s.log))
                 s.log->info("Screenshot saved as '" + file.string() + "'.");
     }
 }

@@ -4,9 +4,10 @@
 #include "engine/platform/Window.h"
 
 #include "RenderFixture.h"
+#include "Window_Test_Support.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/platform/Screenshot.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/ScreenshotButton.h"
@@ -28,40 +29,6 @@
 namespace Brackenfold::Engine::Testing {
 namespace {
 
-constexpr const char* kNoDisplay =
-    "No window could be opened here; run the tests under xvfb-run to include the window tests.";
-
-// Keeps every library loaded so far (the GL driver among them) in memory until the process ends, so the
-// sanitizer build's leak check finds the driver's memory still held by the driver, instead of reporting it
-// as lost by a library that was unloaded when the window closed.
-void keepLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
-struct Rgb {
-    int r, g, b;
-};
-Rgb pixel(const Image& image, float viewportX, float viewportY) {
-    const int x = std::clamp(static_cast<int>(viewportX * image.width), 0, image.width - 1);
-    const int y = std::clamp(static_cast<int>((1 - viewportY) * image.height), 0, image.height - 1);
-    const std::uint8_t* p = image.at(x, y);
-    return {p[0], p[1], p[2]};
-}
-int byte(float channel) {
-    return static_cast<int>(std::clamp(channel, 0.0f, 1.0f) * 255 + 0.5f);
-}
-void expectNear(Rgb got, Rgb want, int tolerance) {
-    EXPECT_NEAR(got.r, want.r, tolerance);
-    EXPECT_NEAR(got.g, want.g, tolerance);
-    EXPECT_NEAR(got.b, want.b, tolerance);
-}
-
 class WindowDrawing : public RenderFixture {
 protected:
     void SetUp() override {
@@ -72,7 +39,7 @@ protected:
         window = Window::open(options, rt.log());
         if (!window) GTEST_SKIP() << kNoDisplay;
         keepLoadedLibraries();
-        presenter = window->makePresenter(rt.log());
+        presenter = makeWindowPresenter(*window, rt.log());
         ASSERT_NE(presenter, nullptr);
     }
 
@@ -80,7 +47,7 @@ protected:
         presenter->setViewSize(window->pixelWidth(), window->pixelHeight());
         presenter->present(scene);
         Image image;
-        EXPECT_TRUE(Window::readFrame(*presenter, image));
+        EXPECT_TRUE(readWindowFrame(*presenter, image));
         window->swap();
         return image;
     }
@@ -473,13 +440,13 @@ TEST_F(InterfaceDrawing, TwoPresentersOfOneInterfaceEachShowEveryGlyph) {
     const ScreenRect r{20, 20, 280, 140};
     UiText& t = text("Label", r, "HHH");
     ASSERT_GT(inkIn(draw(), r).count, 100);
-    auto other = window->makePresenter(rt.log());
+    auto other = makeWindowPresenter(*window, rt.log());
     ASSERT_NE(other, nullptr);
     other->setViewSize(window->pixelWidth(), window->pixelHeight());
     t.text = "WWW"; // new glyphs, first laid out for the other presenter
     other->present(scene);
     Image seen;
-    ASSERT_TRUE(Window::readFrame(*other, seen));
+    ASSERT_TRUE(readWindowFrame(*other, seen));
     window->swap();
     const Ink there = inkIn(seen, r);
     ASSERT_GT(there.count, 100);
@@ -601,8 +568,7 @@ TEST_F(InterfaceDrawing, SpriteFromAPngFileShowsThePictureUpright) {
     } temp;
     const Image quarters{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
     for (const char* name : {"quarters", "checker"})
-        ASSERT_TRUE(
-            saveScreenshot(quarters, temp.path / "textures" / (std::string(name) + ".png"), rt.log()));
+        ASSERT_TRUE(savePng(quarters, temp.path / "textures" / (std::string(name) + ".png"), rt.log()));
 
     for (const char* name : {"quarters", "checker"}) {
         SCOPED_TRACE(name);
@@ -623,12 +589,12 @@ TEST_F(InterfaceDrawing, SpriteFromAPngFileShowsThePictureUpright) {
         UiImage* img = n.add<UiImage>();
         img->sprite = std::make_shared<Texture>();
         img->sprite->name = name;
-        auto gl = window->makePresenter(rt.log());
+        auto gl = makeWindowPresenter(*window, rt.log());
         ASSERT_NE(gl, nullptr);
         gl->setViewSize(window->pixelWidth(), window->pixelHeight());
         gl->present(ownScene);
         Image picture;
-        ASSERT_TRUE(Window::readFrame(*gl, picture));
+        ASSERT_TRUE(readWindowFrame(*gl, picture));
         window->swap();
         auto at = [&](int x, int y) {
             const std::uint8_t* p = screenPixel(picture, x, y);
@@ -761,77 +727,6 @@ TEST_F(InterfaceDrawing, ScreenshotButtonClickSavesThePicture) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path / "ScreenShots"),
                             std::filesystem::directory_iterator{}),
               1);
-}
-
-// The run the command line's screenshot option makes: the sample scene with a camera and a light, a second
-// of frames, the last one saved as a PNG, the quit notification at the end.
-class Quit_Recorder : public Component {
-    OAKRUN_COMPONENT(Quit_Recorder, Component)
-public:
-    static inline int quits = 0;
-    void onAppQuitting() override { ++quits; }
-};
-
-TEST(WindowedRun, RendersTheSampleSceneAndSavesTheLastFrame) {
-    struct TempFolder {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("oakrun-render-" + std::to_string(::getpid()));
-        ~TempFolder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } temp;
-    const std::filesystem::path& folder = temp.path;
-    RuntimeSettings settings;
-    settings.assetRoot = OAKRUN_TEST_ASSET_DIR;
-    settings.storeFolder = folder / "store";
-    Runtime rt(settings, [](ComponentRegistry& r) {
-        registerRenderComponents(r);
-        Oakrun::Register_Game_Components(r);
-        r.add<Quit_Recorder>();
-    });
-    rt.log().setCapture(true);
-    rt.log().setPrinting(false);
-    Scene& scene = rt.newScene("Sample_Lit");
-    ASSERT_TRUE(
-        SceneLoader(rt.assets())
-            .loadInto(scene, std::filesystem::path(OAKRUN_TEST_DATA_DIR) / "render" / "Sample_Lit.json"));
-    scene.createPending();
-    ASSERT_NE(findMainCamera(scene), nullptr);
-
-    WindowOptions options;
-    options.width = 320;
-    options.height = 180;
-    {
-        const auto probe = Window::open(options, rt.log());
-        if (!probe) GTEST_SKIP() << kNoDisplay;
-        keepLoadedLibraries();
-    }
-    options.seconds = 0.25;
-    options.screenshot = folder / "shots" / "sample.png";
-    Quit_Recorder::quits = 0;
-    const int result = runWindowed(rt, options);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(Quit_Recorder::quits, 1);
-    EXPECT_GT(rt.clock().frameCount(), 1);
-
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* png = stbi_load(options.screenshot.c_str(), &w, &h, &channels, 4);
-    ASSERT_NE(png, nullptr) << "no PNG at " << options.screenshot;
-    Image image{w, h, std::vector<std::uint8_t>(png, png + static_cast<std::size_t>(w) * h * 4)};
-    stbi_image_free(png);
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 180);
-    // Sky at the top, the lit ground (greener than red) at the bottom, the crate (red over green over
-    // blue) in the middle, where the camera looks.
-    const Rgb sky{byte(kSkyColor.r), byte(kSkyColor.g), byte(kSkyColor.b)};
-    expectNear(pixel(image, 0.5f, 0.97f), sky, 2);
-    const Rgb ground = pixel(image, 0.5f, 0.03f);
-    EXPECT_GT(ground.g, ground.r);
-    EXPECT_GT(ground.r, ground.b);
-    const Rgb crate = pixel(image, 0.5f, 0.5f);
-    EXPECT_GT(crate.r, crate.g);
-    EXPECT_GT(crate.g, crate.b);
 }
 
 } // namespace

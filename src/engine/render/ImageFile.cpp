@@ -1,4 +1,4 @@
-#include "engine/platform/Screenshot.h"
+#include "engine/render/ImageFile.h"
 
 #include "engine/core/Log.h"
 
@@ -7,7 +7,7 @@
 
 namespace Brackenfold::Engine {
 
-bool saveScreenshot(const Image& image, const std::filesystem::path& file, Log& log) {
+bool savePng(const Image& image, const std::filesystem::path& file, Log& log) {
     if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         log.error("Screenshot '" + file.string() + "': there is no picture to save.");
         return false;
