@@ -6,16 +6,21 @@
 // copied into a world of the bench's own — the same bodies (mass, inertia, compound members and their
 // placements, velocities), the same joint constraints with the stop ERP/CFM, limits, springs and motors our
 // layer set for this step, the same ground, friction, layer filtering and solver settings. A pre-tick
-// callback does what our layer does before the library's step: gravity, the wheels' drive torques, drag,
-// the angular-speed cap and the hull's turn damping. The bare run also times the engine run from the same
-// state for as many frames, so each line gives the ratio layer / bare.
+// callback does what our layer does before the library's step: gravity, the hull's turn damping, the torques,
+// drag as exponential decay and the angular-speed cap; a wheel on an axle (a joint with one free spin axis)
+// keeps its cap and its drive torque about the axle out of that and gets them as rows of its joint's
+// constraint instead, solved with the contacts, as our layer's constraint makes them. The twin is written on
+// the library alone: it reads our layer's objects once to copy them, and never runs engine code. The bare run
+// also times the engine run from the same state for as many frames, so each line gives the ratio layer /
+// bare.
 
+#include "BareJoint.h"
 #include "builder/Tank_Builder.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Body.h"
-#include "engine/physics/BulletState.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/bullet/BulletState.h"
 #include "engine/scene/Runtime.h"
 #include "game/ai/ID_Manager_CS.h"
 #include "game/frame/Game_Controller_CS.h"
@@ -113,6 +118,8 @@ bool bareMemberPair(const btCollisionShape* a, const btCollisionShape* b) {
     return (static_cast<unsigned>(a->getUserIndex()) & static_cast<unsigned>(b->getUserIndex2())) != 0;
 }
 
+using Bench::BareJoint;
+
 class BareTwin {
 public:
     std::string error;
@@ -171,7 +178,14 @@ public:
                     if (!joint || !joint->physicsState() || !joint->physicsState()->main) continue;
                     const Engine::detail::JointState& j = *joint->physicsState();
                     btRigidBody* a = j.other ? copies.at(j.other) : &btTypedConstraint::getFixedBody();
-                    cloneConstraint(*j.main, *a, *copies.at(j.own));
+                    BareJoint& copy = cloneConstraint(*j.main, *a, *copies.at(j.own));
+                    // The axle our layer found for this step, with its cap (the drive torque follows each
+                    // step).
+                    if (j.driveAxis >= 0) {
+                        copy.driveAxis = j.driveAxis;
+                        copy.driveCap = j.driveCap;
+                        motionOf(copies.at(j.own)).axle = &copy;
+                    }
                 }
                 // The drive: the wheel's torque about its axle, as Drive_Wheel_CS applies it every step.
                 if (auto* wheel = n.get<Oakrun::Drive_Wheel_CS>(); wheel && wheel->isLive()) {
@@ -229,6 +243,7 @@ private:
     // What the pre-tick does to one body (our layer's step order: forces, drag, cap).
     struct Motion {
         btRigidBody* body = nullptr;
+        BareJoint* axle = nullptr; // the joint that takes the cap and the torque about its free spin axis
         btVector3 localTorque{0, 0, 0};
         float linearDrag = 0, angularDrag = 0, maxAngularSpeed = 0;
         bool gravity = true;
@@ -239,16 +254,23 @@ private:
         auto& self = *static_cast<BareTwin*>(world->getWorldUserInfo());
         for (Motion& m : self.motions_) {
             btRigidBody& rb = *m.body;
+            if (m.axle) m.axle->driveTorque = 0;
             if (!rb.isActive()) continue;
             btVector3 v = rb.getLinearVelocity();
             btVector3 w = rb.getAngularVelocity();
             w.setY(w.y() * m.spinKept);
             if (m.gravity) v += self.gravity_ * h;
-            w += rb.getInvInertiaTensorWorld() * (rb.getWorldTransform().getBasis() * m.localTorque * h);
-            v *= std::max(0.0f, 1.0f - m.linearDrag * h);
-            w *= std::max(0.0f, 1.0f - m.angularDrag * h);
+            btVector3 torque = rb.getWorldTransform().getBasis() * m.localTorque;
+            if (m.axle) { // the part about the axle goes to the joint's drive rows
+                const btVector3 axle = m.axle->driveAxle();
+                m.axle->driveTorque = axle.dot(torque);
+                torque -= axle * m.axle->driveTorque;
+            }
+            w += rb.getInvInertiaTensorWorld() * (torque * h);
+            v *= std::exp(-m.linearDrag * h);
+            w *= std::exp(-m.angularDrag * h);
             const float speed = w.length();
-            if (speed > m.maxAngularSpeed) w *= m.maxAngularSpeed / speed;
+            if (!m.axle && speed > m.maxAngularSpeed) w *= m.maxAngularSpeed / speed;
             v *= rb.getLinearFactor();
             w *= rb.getAngularFactor();
             rb.setLinearVelocity(v);
@@ -337,10 +359,10 @@ private:
 
     // A copy of the constraint as our layer configured it for this step: frames, Euler order, every axis's
     // limits, springs and motors, the stop and motor ERP/CFM (set through setParam, which also marks them as
-    // set), break threshold and solver passes.
-    void cloneConstraint(Engine::detail::JointConstraint& src, btRigidBody& a, btRigidBody& b) {
-        auto c = std::make_unique<btGeneric6DofSpring2Constraint>(
-            a, b, src.getFrameOffsetA(), src.getFrameOffsetB(), src.getRotationOrder());
+    // set), break threshold, row scales and solver passes.
+    BareJoint& cloneConstraint(Engine::detail::JointConstraint& src, btRigidBody& a, btRigidBody& b) {
+        auto c = std::make_unique<BareJoint>(a, b, src.getFrameOffsetA(), src.getFrameOffsetB(),
+                                             src.getRotationOrder());
         for (int i = 0; i < 3; ++i)
             *c->getRotationalLimitMotor(i) = *src.getRotationalLimitMotor(i);
         *c->getTranslationalLimitMotor() = *src.getTranslationalLimitMotor();
@@ -349,9 +371,12 @@ private:
                  {BT_CONSTRAINT_ERP, BT_CONSTRAINT_STOP_ERP, BT_CONSTRAINT_CFM, BT_CONSTRAINT_STOP_CFM})
                 c->setParam(p, src.getParam(p, axis), axis);
         c->setBreakingImpulseThreshold(src.getBreakingImpulseThreshold());
+        c->linearScale = src.linearScale;
+        c->angularScale = src.angularScale;
         c->setOverrideNumSolverIterations(src.getOverrideNumSolverIterations());
         world_.addConstraint(c.get(), true);
         constraints_.push_back(std::move(c));
+        return *constraints_.back();
     }
 
     btDefaultCollisionConfiguration config_;
@@ -368,7 +393,7 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCompoundShape>> compounds_;
     std::vector<std::unique_ptr<btRigidBody>> rigid_;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints_;
+    std::vector<std::unique_ptr<BareJoint>> constraints_;
     std::vector<Motion> motions_;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/cameras/Camera_Points_Manager_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
@@ -26,7 +27,7 @@ using namespace Brackenfold::Oakrun::Testing;
 using Tank_Extras = Tank_World;
 
 // Every trigger call that reaches its object, with the other collider's object.
-class Trigger_Probe_CS : public Engine::Component {
+class Trigger_Probe_CS : public Engine::Component, public Engine::ContactListener {
     OAKRUN_COMPONENT(Trigger_Probe_CS, Engine::Component)
 public:
     std::vector<std::string> touched; // paths of the other colliders' objects

@@ -1,7 +1,8 @@
 #pragma once
 
 // The physics world on the Bullet library: one per scene, on the main thread. Game code talks to it through
-// PhysicsWorld and the components (Body, the colliders); no library type appears here.
+// PhysicsWorld and the components (Body, the colliders); no library type appears here. Its implementation,
+// by concept, is in bullet/ (the only place that includes the library's headers).
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -69,6 +70,7 @@ private:
     void updateJoints(float h);
     void configureJoint(detail::JointState& joint, float h);
     void sweepFastBodies();
+    void collectContacts();
     void recoverNonFinite(detail::BodyState& body);
     Log& log();
 

@@ -21,7 +21,8 @@
 // breakForce × h (linear rows) or breakTorque × h (angular rows) in a step of length h; a row that reaches
 // it breaks the joint. So a load along one joint axis breaks it above breakForce; a load across the axes
 // only above up to √3 × breakForce. A broken joint leaves the world, stays broken (also when enabled again),
-// and the components of its object get onJointBroken(breakForce) after the step, with the contact calls.
+// and the components of its object that are contact listeners get onJointBroken(breakForce) after the
+// step, after the other contact calls (ContactListener.h).
 // The two bodies of a joint never touch each other unless `enableCollision` is set. A joint uses the solver
 // iterations of its own body. Changing the settings (targets, springs, motors) wakes the bodies.
 //

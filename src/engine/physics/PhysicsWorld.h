@@ -65,9 +65,10 @@ struct QueryHit {
 };
 
 // The physics world of one scene. The runtime calls, in each physics step, after the components' onStep
-// calls: `simulate` (forces, drag, the solver and integration over h), then `dispatchContacts` (the
-// trigger and collision calls). This base class is the null world: nothing moves by itself and queries
-// find nothing; it still keeps the settings and the layer table.
+// calls: `simulate` (forces, drag, the solver and integration over h, and the step's contact events), then
+// `dispatchContacts` (the events delivered: the trigger, collision and broken-joint calls, see
+// ContactEvents.h). This base class is the null world: nothing moves by itself and queries find nothing; it
+// still keeps the settings and the layer table.
 class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;

@@ -13,13 +13,11 @@
 namespace Brackenfold::Engine {
 
 class Clock;
-class Collider;
 class Log;
 class Node;
 class Runtime;
 class Scene;
 class Transform;
-struct Collision;
 struct PointerEvent;
 
 // Declares a component class to the engine: its run-time class description and base class.
@@ -83,14 +81,9 @@ public:
     virtual void onFrame() {}
     virtual void onLateFrame() {}
     virtual void onDestroyed() {}
-    // Physics, visibility and application calls.
-    virtual void onTriggerEntered(Collider& /*other*/) {}
-    virtual void onTriggerStaying(Collider& /*other*/) {}
-    virtual void onTriggerLeft(Collider& /*other*/) {}
-    virtual void onCollisionEntered(const Collision& /*collision*/) {}
+    // Visibility and application calls.
     virtual void onShown() {}
     virtual void onHidden() {}
-    virtual void onJointBroken(float /*breakForce*/) {}
     virtual void onAppPaused(bool /*paused*/) {}
     virtual void onAppQuitting() {}
     // User-interface pointer calls: a finger (or the mouse) went down on this object's element or an element

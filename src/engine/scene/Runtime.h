@@ -59,7 +59,7 @@ struct FrameProfile {
     double input = 0;      // phase 0: devices and the user interface's pointer routing
     double stepCalls = 0;  // phase 1: due begin calls, onStep, routines waiting for the step
     double physics = 0;    // phase 1: the world's simulation
-    double contacts = 0;   // phase 1: the contacts read back, with their trigger and collision calls
+    double contacts = 0;   // phase 1: the trigger and collision calls (the contacts are read in the step)
     double frameCalls = 0; // phases 2 and 3: due begin calls, onFrame, routines waiting for the frame
     double lateCalls = 0;  // phase 4: onLateFrame (sound sources follow here too)
     double cleanup = 0;    // phase 5: due destructions and freeing

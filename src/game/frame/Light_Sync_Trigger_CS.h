@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/physics/ContactListener.h"
 #include "engine/scene/Component.h"
 
 namespace Brackenfold::Oakrun {
@@ -7,7 +8,7 @@ namespace Brackenfold::Oakrun {
 // An invisible dimming volume of the level: while a tank's extra collider (layer 14) is inside, the scene
 // light (Light_Sync_CS) aims at `lightRate` of its full brightness; when such a collider leaves, at full
 // brightness again. The dimming is for the whole scene, not per tank.
-class Light_Sync_Trigger_CS : public Engine::Component {
+class Light_Sync_Trigger_CS : public Engine::Component, public Engine::ContactListener {
     OAKRUN_COMPONENT(Light_Sync_Trigger_CS, Engine::Component)
 public:
     float lightRate = 0.5f; // share of full brightness inside the volume

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/physics/ContactListener.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 
@@ -12,7 +13,7 @@ class Drive_Control_CS;
 // gets an impulse away from this tank's hull of `Collision_Impact_Force` × (this tank's speed / its top
 // speed). Colliders without a body (fixed trigger areas on layer 14) are left alone. The whole object goes
 // when the hull is destroyed.
-class Extra_Collider_Collision_Control_CS : public Engine::Component {
+class Extra_Collider_Collision_Control_CS : public Engine::Component, public Engine::ContactListener {
     OAKRUN_COMPONENT(Extra_Collider_Collision_Control_CS, Engine::Component)
 public:
     float Collision_Impact_Force = 0; // impulse at full speed

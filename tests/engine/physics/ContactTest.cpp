@@ -1,10 +1,12 @@
 // Contacts: resting and sleeping on level geometry, the layer table (also inside one compound), trigger
-// enter/stay/exit, and what the collision-entered call reports.
+// enter/stay/exit, what the collision-entered call reports, and the order the contact calls come in.
 
 #include "PhysicsFixture.h"
+#include "engine/physics/Joint.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Brackenfold::Engine::Testing {
@@ -95,6 +97,100 @@ TEST_F(Contacts, LayerTableFiltersEachColliderInsideOneBody) {
         EXPECT_EQ(&c.ownCollider->node(), &left);
     EXPECT_EQ(right.get<SphereShape>()->attachedBody(), &b);
     EXPECT_EQ(scene->find("Ground")->get<BoxShape>()->attachedBody(), nullptr);
+}
+
+// Writes its contact calls into a journal that every probe of a test shares, as "<name>:<call>", and may
+// do something to the scene at its first call.
+class OrderProbe : public Component, public ContactListener {
+    OAKRUN_COMPONENT(OrderProbe, Component)
+public:
+    std::string name;
+    std::vector<std::string>* journal = nullptr;
+    std::function<void()> atFirstCall;
+
+    void onTriggerEntered(Collider& other) override { note("enter:" + other.node().name()); }
+    void onCollisionEntered(const Collision& c) override { note("hit:" + c.collider->node().name()); }
+    void onJointBroken(float) override { note("broken"); }
+
+private:
+    void note(const std::string& call) {
+        journal->push_back(name + ":" + call);
+        if (const std::function<void()> act = std::move(atFirstCall)) {
+            atFirstCall = nullptr;
+            act();
+        }
+    }
+};
+
+// In one step: a cart's bumper (a collider on a child of the cart's body) lands on the ground, a hanging
+// block inside a trigger zone breaks its joint. The calls come pair by pair in the order the colliders were
+// enabled (ground, zone, bumper, block), each side's collider object and then its body's object, the broken
+// joint after every contact call; a component disabled or an object destroyed by an earlier call in the
+// same step misses its call.
+TEST_F(Contacts, CallsComeByPairInEnablingOrderEachObjectThenItsBodysAndSkipWhatWentMeanwhile) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, OrderProbe& ground, OrderProbe& zone, OrderProbe& bumper1,
+                           OrderProbe& bumper2, Joint& joint)>
+            arrange;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"as they come",
+         [](Scene&, OrderProbe&, OrderProbe&, OrderProbe&, OrderProbe&, Joint&) {},
+         {"Ground:hit:Bumper", "Bumper1:hit:Ground", "Bumper2:hit:Ground", "Cart:hit:Ground",
+          "Zone:enter:Block", "Block:enter:Zone", "Block:broken"}},
+        {"the first bumper probe disables the second",
+         [](Scene&, OrderProbe&, OrderProbe&, OrderProbe& bumper1, OrderProbe& bumper2, Joint&) {
+             bumper1.atFirstCall = [&bumper2] { bumper2.setEnabled(false); };
+         },
+         {"Ground:hit:Bumper", "Bumper1:hit:Ground", "Cart:hit:Ground", "Zone:enter:Block",
+          "Block:enter:Zone", "Block:broken"}},
+        {"the ground's probe destroys the bumper",
+         [](Scene& s, OrderProbe& ground, OrderProbe&, OrderProbe& bumper1, OrderProbe&, Joint&) {
+             ground.atFirstCall = [&s, &bumper1] { s.destroyNow(bumper1.node()); };
+         },
+         {"Ground:hit:Bumper", "Zone:enter:Block", "Block:enter:Zone", "Block:broken"}},
+        {"the zone's probe destroys the joint",
+         [](Scene& s, OrderProbe&, OrderProbe& zone, OrderProbe&, OrderProbe&, Joint& joint) {
+             zone.atFirstCall = [&s, &joint] { s.destroyNow(joint); };
+         },
+         {"Ground:hit:Bumper", "Bumper1:hit:Ground", "Bumper2:hit:Ground", "Cart:hit:Ground",
+          "Zone:enter:Block", "Block:enter:Zone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt.newScene("Order");
+        scene = rt.scene();
+        world().setGravity({0, -10, 0});
+        std::vector<std::string> journal;
+        auto probe = [&journal](Node& n, const std::string& name) -> OrderProbe& {
+            OrderProbe& p = *n.add<OrderProbe>();
+            p.name = name;
+            p.journal = &journal;
+            return p;
+        };
+        OrderProbe& ground = probe(wall("Ground", {0, -0.5f, 0}, {10, 1, 10}).node(), "Ground");
+        BoxShape& zoneBox = wall("Zone", {50, 5, 0}, {4, 4, 4});
+        zoneBox.setTrigger(true);
+        OrderProbe& zone = probe(zoneBox.node(), "Zone");
+        Node& cart = object("Cart", {0, 0.5f, 0});
+        bodyOn(cart, 10);
+        probe(cart, "Cart");
+        Node& bumper = object("Bumper", {0, 0.5f, 0}, &cart);
+        shapeOn<BoxShape>(bumper).setSize({1, 1, 1});
+        OrderProbe& bumper1 = probe(bumper, "Bumper1");
+        OrderProbe& bumper2 = probe(bumper, "Bumper2");
+        Node& block = object("Block", {50, 5, 0});
+        shapeOn<BoxShape>(block).setSize({1, 1, 1});
+        bodyOn(block, 1);
+        probe(block, "Block");
+        FixedJoint& joint = *block.add<FixedJoint>();
+        joint.breakForce = 1; // the block weighs 10 N
+        c.arrange(*scene, ground, zone, bumper1, bumper2, joint);
+        steps(1);
+        EXPECT_EQ(journal, c.expected);
+    }
 }
 
 // A ball crosses a static trigger box (2 m tall) at 6 m/s: 2.5 m of overlap, 25 steps. A trigger pushes

@@ -12,7 +12,7 @@
 namespace Brackenfold::Engine::Testing {
 namespace {
 
-class BreakProbe : public Component {
+class BreakProbe : public Component, public ContactListener {
     OAKRUN_COMPONENT(BreakProbe, Component)
 public:
     std::vector<float> calls;

@@ -7,6 +7,7 @@
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/Runtime.h"
 
@@ -20,7 +21,7 @@ namespace Brackenfold::Engine::Testing {
 inline constexpr float kStep = 1.0f / 60.0f;
 
 // Writes down every contact call its object receives.
-class ContactProbe : public Component {
+class ContactProbe : public Component, public ContactListener {
     OAKRUN_COMPONENT(ContactProbe, Component)
 public:
     int entered = 0, staying = 0, left = 0;

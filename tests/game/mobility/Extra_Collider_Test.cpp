@@ -3,6 +3,7 @@
 // the pushing tank drives along +Z, the other stands beside it along +X.
 
 #include "Tank_World.h"
+#include "engine/physics/ContactListener.h"
 #include "game/frame/Tank_Messages.h"
 #include "game/mobility/Extra_Collider_CS.h"
 #include "game/mobility/Extra_Collider_Collision_Control_CS.h"
@@ -14,7 +15,7 @@ using namespace Brackenfold::Oakrun;
 using namespace Brackenfold::Oakrun::Testing;
 
 // Counts the trigger calls that reach its object.
-class Trigger_Probe_CS : public Engine::Component {
+class Trigger_Probe_CS : public Engine::Component, public Engine::ContactListener {
     OAKRUN_COMPONENT(Trigger_Probe_CS, Engine::Component)
 public:
     int staying = 0;

@@ -1,8 +1,10 @@
-#include "engine/physics/Body.h"
+// Body on the library: its registration, and the velocities, pushes, locks, mass and sleep it reads and
+// writes on its rigid body.
 
 #include "engine/core/Log.h"
-#include "engine/physics/BulletState.h"
+#include "engine/physics/Body.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/bullet/BulletState.h"
 #include "engine/scene/Node.h"
 
 namespace Brackenfold::Engine {

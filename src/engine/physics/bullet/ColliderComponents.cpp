@@ -1,9 +1,11 @@
-#include "engine/physics/Collider.h"
+// The colliders on the library: registration, the shape descriptions, and the settings that reach the
+// library objects.
 
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
-#include "engine/physics/BulletState.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/bullet/BulletState.h"
 #include "engine/scene/Mesh.h"
 #include "engine/scene/Node.h"
 

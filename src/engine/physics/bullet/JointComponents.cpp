@@ -1,9 +1,11 @@
-#include "engine/physics/Joint.h"
+// The joints on the library: registration, and the angles, positions and reactions read from the
+// constraint.
 
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
-#include "engine/physics/BulletState.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/bullet/BulletState.h"
 #include "engine/scene/Node.h"
 
 namespace Brackenfold::Engine {
