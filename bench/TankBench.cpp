@@ -125,7 +125,7 @@ public:
     std::string error;
 
     explicit BareTwin(TankField& field) {
-        Engine::PhysicsWorld& physics = field.scene->physics();
+        Engine::PhysicsWorld& physics = *field.scene->system<Engine::PhysicsWorld>();
         table_ = &physics.layers();
         gravity_ = Engine::detail::toBt(physics.gravity());
         world_.setGravity(btVector3(0, 0, 0)); // applied in the pre-tick, before drag, like our layer

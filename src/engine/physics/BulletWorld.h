@@ -32,8 +32,8 @@ public:
     // The Bullet world of the component's scene, or nullptr when the runtime runs another world.
     static BulletWorld* of(const Component& component);
 
-    void simulate(Scene& scene, float h) override;
-    void dispatchContacts(Scene& scene) override;
+    void step(Scene& scene, float h) override;
+    void afterStep(Scene& scene) override;
 
     bool castRay(const Vec3& origin, const Vec3& direction, float maxDistance, QueryHit& hit,
                  std::uint32_t layerMask = kAllLayers) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Vec.h"
+#include "engine/scene/SceneSystem.h"
 
 #include <array>
 #include <cstdint>
@@ -64,19 +65,14 @@ struct QueryHit {
     float distance = 0;
 };
 
-// The physics world of one scene. The runtime calls, in each physics step, after the components' onStep
-// calls: `simulate` (forces, drag, the solver and integration over h, and the step's contact events), then
-// `dispatchContacts` (the events delivered: the trigger, collision and broken-joint calls, see
+// The physics world of one scene, one of its systems. The runtime calls, in each physics step, after the
+// components' onStep calls: `step` (forces, drag, the solver and integration over h, and the step's contact
+// events), then `afterStep` (the events delivered: the trigger, collision and broken-joint calls, see
 // ContactEvents.h). This base class is the null world: nothing moves by itself and queries find nothing; it
 // still keeps the settings and the layer table.
-class PhysicsWorld {
+class PhysicsWorld : public SceneSystem {
 public:
-    virtual ~PhysicsWorld() = default;
-    virtual void simulate(Scene& /*scene*/, float /*h*/) {}
-    virtual void dispatchContacts(Scene& /*scene*/) {}
-    // An object got another parent: the colliders below it may now belong to another body. (Meant to be
-    // called by the scene when an object is re-parented.)
-    virtual void hierarchyChanged(Node& /*node*/) {}
+    // A re-parented object's colliders may now belong to another body: `hierarchyChanged` follows it.
 
     // ---- settings (the step length is the runtime clock's fixed step) ----
     Vec3 gravity() const { return gravity_; }

@@ -47,7 +47,8 @@ void Runtime::setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scen
 
 std::unique_ptr<Scene> Runtime::makeScene(std::string name, int buildIndex) {
     auto scene = std::make_unique<Scene>(this, std::move(name), buildIndex);
-    scene->setPhysics(physicsFactory_(*scene));
+    std::unique_ptr<PhysicsWorld> world = physicsFactory_(*scene);
+    scene->addSystem(world ? std::move(world) : std::make_unique<PhysicsWorld>());
     return scene;
 }
 
@@ -136,9 +137,11 @@ void Runtime::runPhysicsSteps() {
         Laps laps;
         scene_->runSteps();
         laps.lap(profile_.stepCalls);
-        scene_->physics().simulate(*scene_, h);
+        for (const std::unique_ptr<SceneSystem>& system : scene_->systems())
+            system->step(*scene_, h);
         laps.lap(profile_.physics);
-        scene_->physics().dispatchContacts(*scene_);
+        for (const std::unique_ptr<SceneSystem>& system : scene_->systems())
+            system->afterStep(*scene_);
         laps.lap(profile_.contacts);
         scene_->routines().resumeAfterStep(clock_);
         laps.lap(profile_.stepCalls);

@@ -137,7 +137,10 @@ public:
     // scenes made after the call.
     void setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory);
     // The current scene's physics world (a null world while there is no scene).
-    PhysicsWorld& physics() { return scene_ ? scene_->physics() : noWorld_; }
+    PhysicsWorld& physics() {
+        PhysicsWorld* world = scene_ ? scene_->system<PhysicsWorld>() : nullptr;
+        return world ? *world : noWorld_;
+    }
 
 private:
     void replaceScene(std::unique_ptr<Scene> next);

@@ -9,11 +9,10 @@
 namespace Brackenfold::Engine {
 
 Scene::Scene(Runtime* runtime, std::string name, int buildIndex)
-    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex),
-      physics_(std::make_unique<PhysicsWorld>()) {}
+    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
 
-void Scene::setPhysics(std::unique_ptr<PhysicsWorld> world) {
-    if (world) physics_ = std::move(world);
+void Scene::addSystem(std::unique_ptr<SceneSystem> system) {
+    if (system) systems_.push_back(std::move(system));
 }
 
 Scene::~Scene() {
@@ -44,7 +43,8 @@ void Scene::parentChanged(Node& node, Transform* oldParent) {
     if (!node.transform_.parent_) roots_.push_back(&node.transform_);
     const Node* p = node.parent();
     node.refreshActive(p ? p->activeInHierarchy_ : true);
-    physics_->hierarchyChanged(node);
+    for (const std::unique_ptr<SceneSystem>& s : systems_)
+        s->hierarchyChanged(node);
 }
 
 Node* Scene::find(std::string_view name) const {

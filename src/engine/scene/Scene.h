@@ -2,9 +2,9 @@
 
 #include "engine/core/Quat.h"
 #include "engine/core/Vec.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/SceneSystem.h"
 
 #include <memory>
 #include <string>
@@ -66,10 +66,12 @@ public:
     void destroyNow(Component& component);
 
     RoutineScheduler& routines() { return routines_; }
-    // The scene's physics world (the runtime makes one for every scene it runs; a template has the null
-    // world).
-    PhysicsWorld& physics() { return *physics_; }
-    void setPhysics(std::unique_ptr<PhysicsWorld> world);
+
+    // ---- systems (the runtime gives every scene it runs a physics world; a template has none) ----
+    void addSystem(std::unique_ptr<SceneSystem> system);
+    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+    // The first system of that class, or nullptr.
+    template <class T> T* system() const;
 
     // ---- engine side ----
     // Registers a component added to a node of this scene; runs its creation call when `create` is set.
@@ -106,8 +108,8 @@ private:
     Runtime* runtime_;
     std::string name_;
     int buildIndex_;
-    std::unique_ptr<PhysicsWorld> physics_;    // declared first: it outlives the objects that use it
-    std::vector<std::shared_ptr<Node>> nodes_; // creation order; owns every object
+    std::vector<std::unique_ptr<SceneSystem>> systems_; // declared first: they outlive the objects
+    std::vector<std::shared_ptr<Node>> nodes_;          // creation order; owns every object
     std::vector<Transform*> roots_;
     std::vector<Component*> allComponents_; // creation order
     std::vector<Component*> frameList_, lateList_, stepList_, beginPending_, createPending_;
@@ -117,6 +119,12 @@ private:
     bool garbage_ = false;
     bool unloading_ = false;
 };
+
+template <class T> T* Scene::system() const {
+    for (const std::unique_ptr<SceneSystem>& s : systems_)
+        if (auto* found = dynamic_cast<T*>(s.get())) return found;
+    return nullptr;
+}
 
 template <class F> void Scene::visit(F&& f, bool includeInactive) const {
     const std::vector<Transform*> top = roots_;

@@ -91,7 +91,7 @@ struct BodyState {
     bool inWorld = false;
     bool wasActive = false;
     int depth = 0;
-    // The joint whose free angular axis is this body's axle in this step (see BulletWorld::simulate).
+    // The joint whose free angular axis is this body's axle in this step (see BulletWorld::step).
     JointState* axle = nullptr;
 
     // Applied since the last step.

@@ -73,7 +73,7 @@ BulletWorld::~BulletWorld() {
 
 BulletWorld* BulletWorld::of(const Component& component) {
     if (!component.scene().hasRuntime()) return nullptr;
-    return dynamic_cast<BulletWorld*>(&component.scene().physics());
+    return component.scene().system<BulletWorld>();
 }
 
 std::unique_ptr<PhysicsWorld> makeBulletWorld(Scene& scene) {
@@ -209,7 +209,7 @@ Log& BulletWorld::log() {
 // ---- contacts ---------------------------------------------------------------------------------------------
 
 // The events the last step collected (Contacts.cpp) go to the components that listen for them.
-void BulletWorld::dispatchContacts(Scene& /*scene*/) {
+void BulletWorld::afterStep(Scene& /*scene*/) {
     std::vector<ContactEvent> events = std::move(impl_->events);
     impl_->events.clear();
     deliverContactEvents(events);

@@ -28,7 +28,7 @@ using detail::mayTouch;
 
 // ---- before the solver, the library's step, and after it ------------------------------------------------
 
-void BulletWorld::simulate(Scene& /*scene*/, float h) {
+void BulletWorld::step(Scene& /*scene*/, float h) {
     Impl& w = *impl_;
     syncBeforeStep();
 
