@@ -1,8 +1,9 @@
 #include "engine/scene/Component.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 
 namespace Brackenfold::Engine {
 
@@ -21,10 +22,10 @@ Runtime& Component::runtime() const {
     return node_->scene().runtime();
 }
 const Clock& Component::time() const {
-    return runtime().clock();
+    return node_->scene().host().clock;
 }
 Log& Component::log() const {
-    return runtime().log();
+    return node_->scene().host().log;
 }
 
 bool Component::isLive() const {

@@ -1,8 +1,8 @@
 #include "engine/scene/Node.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 
 namespace Brackenfold::Engine {
 
@@ -17,9 +17,8 @@ Node* Node::parent() const {
 bool Node::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
         if (scene_->hasRuntime())
-            scene_->runtime().log().error("Layer " + std::to_string(layer) + " of '" + path() +
-                                          "' is outside 0 to 31; the layer stays " + std::to_string(layer_) +
-                                          ".");
+            scene_->host().log.error("Layer " + std::to_string(layer) + " of '" + path() +
+                                     "' is outside 0 to 31; the layer stays " + std::to_string(layer_) + ".");
         return false;
     }
     layer_ = layer;

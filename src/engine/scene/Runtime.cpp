@@ -46,7 +46,7 @@ void Runtime::setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scen
 // ---- scenes ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<Scene> Runtime::makeScene(std::string name, int buildIndex) {
-    auto scene = std::make_unique<Scene>(this, std::move(name), buildIndex);
+    auto scene = std::make_unique<Scene>(&host_, std::move(name), buildIndex);
     std::unique_ptr<PhysicsWorld> world = physicsFactory_(*scene);
     scene->addSystem(world ? std::move(world) : std::make_unique<PhysicsWorld>());
     return scene;

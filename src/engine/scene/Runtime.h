@@ -32,6 +32,7 @@
 #include "engine/render/Visibility.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/ui/UiElements.h"
 
 #include <cstdint>
@@ -150,6 +151,7 @@ private:
 
     Clock clock_;
     Log log_;
+    SceneHost host_{clock_, log_, *this}; // what the scenes this runtime runs reach
     Random random_;
     ComponentRegistry classes_;
     std::unique_ptr<AssetLibrary> assets_;

@@ -1,15 +1,20 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneHost.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace Brackenfold::Engine {
 
-Scene::Scene(Runtime* runtime, std::string name, int buildIndex)
-    : runtime_(runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(const SceneHost* host, std::string name, int buildIndex)
+    : host_(host), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Runtime& Scene::runtime() const {
+    return host_->runtime;
+}
 
 void Scene::addSystem(std::unique_ptr<SceneSystem> system) {
     if (system) systems_.push_back(std::move(system));
@@ -94,7 +99,7 @@ void Scene::attach(Component& c, bool create) {
     if (hooks & kHookLateFrame) lateList_.push_back(&c);
     if (hooks & kHookStep) stepList_.push_back(&c);
     beginPending_.push_back(&c);
-    if (!runtime_) return; // a template's components never run
+    if (!host_) return; // a template's components never run
     if (create) {
         c.created_ = true;
         c.onCreate();
@@ -187,14 +192,14 @@ void Scene::runLateFrame() {
 void Scene::destroy(Node& node, float delay) {
     if (node.destroyed_) return;
     node.destroyPending_ = true;
-    const double now = runtime_ ? runtime_->clock().time() : 0.0;
+    const double now = host_ ? host_->clock.time() : 0.0;
     destroyQueue_.push_back({HandleBase(&node), now + std::max(0.0f, delay)});
 }
 
 void Scene::destroy(Component& c, float delay) {
     if (c.destroyed_) return;
     c.destroyPending_ = true;
-    const double now = runtime_ ? runtime_->clock().time() : 0.0;
+    const double now = host_ ? host_->clock.time() : 0.0;
     destroyQueue_.push_back({HandleBase(&c), now + std::max(0.0f, delay)});
 }
 
@@ -203,7 +208,7 @@ void Scene::retire(Component& c) {
     setLive(c, false);
     // Cleared before the call, so that a call which destroys this component again runs no second one.
     const bool created = std::exchange(c.created_, false);
-    if (created && runtime_) c.onDestroyed();
+    if (created && host_) c.onDestroyed();
     routines_.stopAll(c);
     c.destroyed_ = true;
     garbage_ = true;
@@ -250,7 +255,7 @@ void Scene::destroyNow(Component& c) {
 }
 
 void Scene::runDueDestructions() {
-    const double now = runtime_ ? runtime_->clock().time() : 0.0;
+    const double now = host_ ? host_->clock.time() : 0.0;
     // Destruction calls may ask for more destructions; those that are due run in this same pass.
     for (int round = 0; round < 64 && !destroyQueue_.empty(); ++round) {
         std::vector<PendingDestroy> due;

@@ -15,20 +15,23 @@
 namespace Brackenfold::Engine {
 
 class Runtime;
+struct SceneHost;
 
 // One scene: its objects, the components scheduled for the engine calls, its routines and the destructions
 // that are due. A scene without a runtime is a container (a loaded template): its components are created
 // and hold their field values, but no engine call ever reaches them.
 class Scene {
 public:
-    Scene(Runtime* runtime, std::string name, int buildIndex = -1);
+    Scene(const SceneHost* host, std::string name, int buildIndex = -1);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     // Frees the objects without calling anyone; `unload()` first for an orderly end.
     ~Scene();
 
-    Runtime& runtime() const { return *runtime_; }
-    bool hasRuntime() const { return runtime_ != nullptr; }
+    // Only while the scene runs (hasRuntime), never for a template.
+    const SceneHost& host() const { return *host_; }
+    Runtime& runtime() const;
+    bool hasRuntime() const { return host_ != nullptr; }
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
 
@@ -105,7 +108,7 @@ private:
     Node& copyPlaced(const Node& source, Node* parent, const std::pair<Vec3, Quat>* placement);
     template <class F> void forEachHook(std::vector<Component*>& list, F&& call);
 
-    Runtime* runtime_;
+    const SceneHost* host_; // null for a template
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<SceneSystem>> systems_; // declared first: they outlive the objects
