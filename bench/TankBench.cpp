@@ -75,7 +75,7 @@ struct TankField {
         ground->transform().setPosition({0, -0.5f, 0});
         ground->add<Engine::BoxShape>()->setSize({4000, 1, 4000});
 
-        const auto tmpl = rt->assets().findTemplate("tanks/Medium_Tank");
+        const auto tmpl = rt->assets().find<Engine::Template>("tanks/Medium_Tank");
         if (!tmpl) {
             error = "the medium tank template did not load";
             return;

@@ -2,7 +2,6 @@
 
 #include "engine/core/Vec.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Mesh.h"
 #include "game/mobility/Construction_Types.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // Plain shapes for the look of assembled tanks until they get meshes of their own.
 
 #include "engine/core/Vec.h"
-#include "engine/scene/Mesh.h"
+#include "engine/data/Mesh.h"
 
 #include <memory>
 

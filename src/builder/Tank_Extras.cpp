@@ -9,8 +9,8 @@
 #include "engine/data/AssetLibrary.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/scene/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/cameras/Camera_Points_Manager_CS.h"
@@ -182,7 +182,8 @@ void addEngineSound(Engine::Scene& container, Node& hull, const Extent& e, Engin
     const Vec3 c = e.center();
     Node& n = marker(container, hull, Engine_Sound_Name, {c.x, c.y, e.min.z + 0.25f * e.size().z});
     auto* source = n.add<Engine::SoundSource>();
-    std::shared_ptr<Engine::SoundClip> clip = assets ? assets->findSound(Engine_Sound_Clip) : nullptr;
+    std::shared_ptr<Engine::SoundClip> clip =
+        assets ? assets->find<Engine::SoundClip>(Engine_Sound_Clip) : nullptr;
     if (!clip) {
         clip = std::make_shared<Engine::SoundClip>();
         clip->name = std::string(Engine_Sound_Clip);

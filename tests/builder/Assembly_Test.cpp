@@ -27,7 +27,7 @@ void expectDirection(const Engine::Vec3& got, const Engine::Vec3& want, const st
 }
 
 TEST_F(Tank_Assembly, TheMediumTankTemplateBecomesTheTreeThePartsRead) {
-    const auto tmpl = rt.assets().findTemplate("tanks/Medium_Tank");
+    const auto tmpl = rt.assets().find<Engine::Template>("tanks/Medium_Tank");
     ASSERT_NE(tmpl, nullptr);
     EXPECT_EQ(rt.log().errorCount(), 0);
     EXPECT_EQ(rt.log().warningCount(), 0);
@@ -123,7 +123,7 @@ TEST_F(Tank_Assembly, TheMediumTankTemplateBecomesTheTreeThePartsRead) {
 }
 
 TEST_F(Tank_Assembly, RoadWheelSlidersCarryTheArmSpringToTheWheelAndKeepTheArmsRange) {
-    const auto tmpl = rt.assets().findTemplate("tanks/Medium_Tank");
+    const auto tmpl = rt.assets().find<Engine::Template>("tanks/Medium_Tank");
     ASSERT_NE(tmpl, nullptr);
     Engine::Node* wheel = tmpl->root()->findChild("MainBody/RoadWheel/RoadWheel_R_4");
     ASSERT_NE(wheel, nullptr);

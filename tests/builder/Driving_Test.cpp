@@ -4,7 +4,7 @@
 
 #include "Tank_Fixture.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/MeshHolder.h"
+#include "engine/render/MeshHolder.h"
 #include "game/frame/Tank_Messages.h"
 #include "game/mobility/Drive_Wheel_CS.h"
 

@@ -58,7 +58,7 @@ std::string pathOf(const std::string& parent, const std::string& name) {
 }
 
 TEST_F(Tank_Extras, TheAssembledMediumTankCarriesItsCameraPointsExtraColliderEngineSoundAndExhaust) {
-    const auto tmpl = rt.assets().findTemplate("tanks/Medium_Tank");
+    const auto tmpl = rt.assets().find<Engine::Template>("tanks/Medium_Tank");
     ASSERT_NE(tmpl, nullptr);
     EXPECT_EQ(rt.log().warningCount(), 0);
     Engine::Node& mainBody = *tmpl->root()->findChild("MainBody");
@@ -210,7 +210,7 @@ TEST_F(Tank_Extras, TheExtraColliderSeesOnlyAnotherTanksExtraCollider) {
     run(2.0f);
 
     // A second tank beside this one, hull clear of it, the extra colliders overlapping by 0.15 m.
-    const auto tmpl = rt.assets().findTemplate("tanks/Medium_Tank");
+    const auto tmpl = rt.assets().find<Engine::Template>("tanks/Medium_Tank");
     const Engine::Transform& here = hull->transform();
     Engine::Node& other = rt.scene()->copy(
         *tmpl->root(), here.position() + here.right() * 3.05f - Engine::Vec3{0, 0.9f, 0}, here.rotation());

@@ -4,8 +4,8 @@
 #include "builder/Procedural_Mesh.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetLibrary.h"
+#include "engine/data/Mesh.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/Mesh.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -61,7 +61,7 @@ TEST(Procedural_Mesh, ConvexAssetMeshesFaceOutwardTheSameWay) {
     Engine::ComponentRegistry classes;
     Engine::AssetLibrary assets(OAKRUN_TEST_ASSET_DIR, classes, log);
     for (const char* name : {"primitives/cube", "props/tree_trunk", "props/round_crown"}) {
-        const std::shared_ptr<Engine::Mesh> mesh = assets.findMesh(name);
+        const std::shared_ptr<Engine::Mesh> mesh = assets.find<Engine::Mesh>(name);
         ASSERT_NE(mesh, nullptr) << name;
         expectOutward(*mesh, name);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
+#include "engine/data/AssetLibrary.h"
 #include "engine/data/AssetNames.h"
 
 #include <sndfile.h>
@@ -89,6 +90,14 @@ bool loadSoundClip(SoundClip& clip, const std::filesystem::path& assetRoot, Log&
                 ".wav and no built-in sound; it stays silent.");
     clip.setMissing();
     return false;
+}
+
+void registerAudioAssets(AssetLibrary& assets) {
+    assets.addKind<SoundClip>("sound clip", [](AssetLibrary&, const std::string& name, std::string_view) {
+        auto clip = std::make_shared<SoundClip>();
+        clip->name = name;
+        return clip;
+    });
 }
 
 } // namespace Brackenfold::Engine

@@ -8,6 +8,7 @@
 
 namespace Brackenfold::Engine {
 
+class AssetLibrary;
 class Log;
 
 // A sound asset by name. The asset library makes one per name; the audio layer fills in its samples on first
@@ -46,5 +47,8 @@ private:
 // that name, else the clip is missing (with a warning). An unreadable file is an error in the log; the
 // built-in sound, if any, is used instead. Returns whether the clip has samples afterwards.
 bool loadSoundClip(SoundClip& clip, const std::filesystem::path& assetRoot, Log& log);
+
+// Adds the audio layer's asset kind "sound clip": a clip with its name, its samples filled in on first use.
+void registerAudioAssets(AssetLibrary& assets);
 
 } // namespace Brackenfold::Engine

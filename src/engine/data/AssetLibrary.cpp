@@ -1,14 +1,13 @@
 #include "engine/data/AssetLibrary.h"
 
-#include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetNames.h"
 #include "engine/data/FieldJson.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/Mesh.h"
 #include "engine/data/MeshRecipe.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
-#include "engine/scene/Mesh.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,31 +15,77 @@ namespace Brackenfold::Engine {
 
 using Json = nlohmann::json;
 
+namespace {
+
+std::shared_ptr<Mesh> makeMesh(AssetLibrary& assets, const std::string& name, std::string_view context);
+
+} // namespace
+
 AssetLibrary::AssetLibrary(std::filesystem::path root, const ComponentRegistry& classes, Log& log)
-    : root_(std::move(root)), classes_(classes), log_(log) {}
+    : root_(std::move(root)), classes_(classes), log_(log) {
+    addKind<Template>("template",
+                      [](AssetLibrary& assets, const std::string& name, std::string_view context) {
+                          return assets.makeTemplate(name, context);
+                      });
+    addKind<Mesh>("mesh", makeMesh);
+}
 
 AssetLibrary::~AssetLibrary() {
     // A template may hold itself (or another that holds it) through a template field; emptying every
     // template first breaks those cycles, so that all of them are freed with the library.
-    for (auto& entry : templates_)
-        entry.second->container().unload();
+    for (auto& entry : kinds_[assetTag<Template>()].cache)
+        static_cast<Template*>(entry.second.get())->container().unload();
 }
 
-namespace {
+// ---- the kinds ----------------------------------------------------------------------------------------
 
-std::string where(std::string_view context) {
-    return context.empty() ? std::string() : std::string(context) + ": ";
+void AssetLibrary::addKindOf(AssetTag tag, std::string kindName, Maker<void> make) {
+    if (auto it = kinds_.find(tag); it != kinds_.end()) {
+        log_.error("Asset kind '" + kindName + "' is registered twice; the first registration ('" +
+                   it->second.name + "') stays.");
+        return;
+    }
+    kinds_.emplace(tag, Kind{std::move(kindName), std::move(make), {}});
 }
 
-// `n` numbers that fit floats.
-bool readFloats(const Json& j, float* out, std::size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!jsonFloat(j[i], out[i])) return false;
-    return true;
+std::string_view AssetLibrary::kindName(AssetTag kind) const {
+    auto it = kinds_.find(kind);
+    return it == kinds_.end() ? std::string_view("asset") : std::string_view(it->second.name);
 }
 
-} // namespace
+std::shared_ptr<void> AssetLibrary::findAsset(AssetTag tag, std::string_view name, std::string_view context) {
+    auto it = kinds_.find(tag);
+    if (it == kinds_.end()) {
+        log_.error(assetContext(context) + "'" + std::string(name) +
+                   "' cannot be loaded: no asset kind is registered for this type.");
+        return nullptr;
+    }
+    Kind& kind = it->second; // map entries stay where they are while makers add kinds' assets
+    if (auto cached = kind.cache.find(name); cached != kind.cache.end()) return cached->second;
+    if (!isValidAssetName(name)) {
+        log_.error(assetContext(context) + "'" + std::string(name) + "' is not a valid " + kind.name +
+                   " name.");
+        return nullptr;
+    }
+    const std::string key(name);
+    std::shared_ptr<void> made = kind.make(*this, key, context);
+    if (made)
+        kind.cache.emplace(key, made); // a maker that added its asset early has it there already
+    else
+        kind.cache.erase(key);
+    return made;
+}
+
+void AssetLibrary::addAsset(AssetTag tag, std::string name, std::shared_ptr<void> asset) {
+    auto it = kinds_.find(tag);
+    if (it == kinds_.end()) {
+        log_.error("Asset '" + name + "' is not added: no asset kind is registered for its type.");
+        return;
+    }
+    it->second.cache[std::move(name)] = std::move(asset);
+}
+
+// ---- the scene list -----------------------------------------------------------------------------------
 
 const std::vector<std::string>& AssetLibrary::sceneList() {
     if (sceneList_) return *sceneList_;
@@ -83,42 +128,37 @@ std::optional<std::filesystem::path> AssetLibrary::sceneFile(std::string_view na
     return root_ / "scenes" / (sceneList()[static_cast<std::size_t>(*index)] + ".json");
 }
 
-std::shared_ptr<Template> AssetLibrary::findTemplate(std::string_view name, std::string_view context) {
-    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-    if (!isValidAssetName(name)) {
-        log_.error(where(context) + "'" + std::string(name) + "' is not a valid template name.");
-        return nullptr;
-    }
-    const std::filesystem::path file = root_ / "templates" / (std::string(name) + ".json");
+// ---- data's own kinds: templates and meshes ---------------------------------------------------------
+
+std::shared_ptr<Template> AssetLibrary::makeTemplate(const std::string& name, std::string_view context) {
+    const std::filesystem::path file = root_ / "templates" / (name + ".json");
     SceneLoader loader(*this);
     // Cached before it is filled, so that a template that refers to itself (directly or not) gets itself.
-    auto made = std::make_shared<Template>(std::string(name));
-    templates_.emplace(std::string(name), made);
+    auto made = std::make_shared<Template>(name);
+    add<Template>(name, made);
     if (!loader.fillTemplate(*made, file)) {
-        templates_.erase(templates_.find(name));
-        log_.error(where(context) + "template '" + std::string(name) + "' could not be loaded.");
+        log_.error(assetContext(context) + "template '" + name + "' could not be loaded.");
         return nullptr;
     }
     if (templateFinisher_) templateFinisher_(*made, file);
     return made;
 }
 
-std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_view context) {
-    if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
-    if (!isValidAssetName(name)) {
-        log_.error(where(context) + "'" + std::string(name) + "' is not a valid mesh name.");
-        return nullptr;
-    }
-    const std::filesystem::path file = root_ / "meshes" / (std::string(name) + ".json");
+namespace {
+
+// A mesh file: a heightfield, or vertices with their normals, texture coordinates and triangles.
+std::shared_ptr<Mesh> makeMesh(AssetLibrary& assets, const std::string& name, std::string_view context) {
+    Log& log = assets.log();
+    const std::string where = assetContext(context);
+    const std::filesystem::path file = assets.root() / "meshes" / (name + ".json");
     std::string error;
     const std::optional<Json> doc = readJsonFile(file, error);
     if (!doc || !doc->is_object()) {
-        log_.error(where(context) + "mesh '" + std::string(name) +
-                   "': " + (doc ? "not a mesh document" : error));
+        log.error(where + "mesh '" + name + "': " + (doc ? "not a mesh document" : error));
         return nullptr;
     }
     auto mesh = std::make_shared<Mesh>();
-    mesh->name = std::string(name);
+    mesh->name = name;
     if (doc->contains("heightfield")) {
         // A terrain described by its shape; the grid, normals and texture coordinates are made here.
         std::string problem;
@@ -128,12 +168,11 @@ std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_
             problem = "give either 'heightfield' or 'vertices' and 'indices', not both.";
         } else if (readHeightfield((*doc)["heightfield"], field, problem, warnings)) {
             for (const std::string& w : warnings)
-                log_.warning(where(context) + file.string() + ": " + w);
+                log.warning(where + file.string() + ": " + w);
             field.build(*mesh);
-            meshes_.emplace(std::string(name), mesh);
             return mesh;
         }
-        log_.error(where(context) + file.string() + ": " + problem + " The mesh is not made.");
+        log.error(where + file.string() + ": " + problem + " The mesh is not made.");
         return nullptr;
     }
     auto readList = [&](const char* key, std::size_t n, auto push) {
@@ -142,7 +181,7 @@ std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_
         if (!list.is_array()) return false;
         for (const Json& item : list) {
             float v[3] = {0, 0, 0};
-            if (!readFloats(item, v, n)) return false;
+            if (!jsonFloats(item, v, n)) return false;
             push(v);
         }
         return true;
@@ -168,82 +207,16 @@ std::shared_ptr<Mesh> AssetLibrary::findMesh(std::string_view name, std::string_
         ok = ok && mesh->indices.size() % 3 == 0;
     }
     if (!ok) {
-        log_.error(
-            where(context) + file.string() +
+        log.error(
+            where + file.string() +
             ": 'vertices', 'normals', 'uv' or 'indices' is malformed (indices must name existing vertices, "
             "three per triangle).");
         return nullptr;
     }
     mesh->recalculateBounds();
-    meshes_.emplace(std::string(name), mesh);
     return mesh;
 }
 
-std::shared_ptr<Material> AssetLibrary::findMaterial(std::string_view name, std::string_view context) {
-    if (auto it = materials_.find(name); it != materials_.end()) return it->second;
-    if (!isValidAssetName(name)) {
-        log_.error(where(context) + "'" + std::string(name) + "' is not a valid material name.");
-        return nullptr;
-    }
-    const std::filesystem::path file = root_ / "materials" / (std::string(name) + ".json");
-    std::string error;
-    const std::optional<Json> doc = readJsonFile(file, error);
-    if (!doc || !doc->is_object()) {
-        log_.error(where(context) + "material '" + std::string(name) +
-                   "': " + (doc ? "not a material document" : error));
-        return nullptr;
-    }
-    auto material = std::make_shared<Material>();
-    material->name = std::string(name);
-    if (doc->contains("color")) {
-        float c[4] = {1, 1, 1, 1};
-        const Json& jc = (*doc)["color"];
-        if (readFloats(jc, c, jc.is_array() && jc.size() == 3 ? 3 : 4))
-            material->color = {c[0], c[1], c[2], c[3]};
-        else
-            log_.error(file.string() + ": field 'color' must be [r, g, b] or [r, g, b, a]; it stays white.");
-    }
-    if (doc->contains("texture")) {
-        const Json& t = (*doc)["texture"];
-        if (t.is_string())
-            material->mainTexture = findTexture(t.get<std::string>(), file.string() + ", field 'texture'");
-        else
-            log_.error(file.string() + ": field 'texture' must be a texture name.");
-    }
-    materials_.emplace(std::string(name), material);
-    return material;
-}
-
-std::shared_ptr<Texture> AssetLibrary::findTexture(std::string_view name, std::string_view context) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    if (!isValidAssetName(name)) {
-        log_.error(where(context) + "'" + std::string(name) + "' is not a valid texture name.");
-        return nullptr;
-    }
-    auto texture = std::make_shared<Texture>();
-    texture->name = std::string(name);
-    textures_.emplace(std::string(name), texture);
-    return texture;
-}
-
-std::shared_ptr<SoundClip> AssetLibrary::findSound(std::string_view name, std::string_view context) {
-    if (auto it = sounds_.find(name); it != sounds_.end()) return it->second;
-    if (!isValidAssetName(name)) {
-        log_.error(where(context) + "'" + std::string(name) + "' is not a valid sound name.");
-        return nullptr;
-    }
-    auto clip = std::make_shared<SoundClip>();
-    clip->name = std::string(name);
-    sounds_.emplace(std::string(name), clip);
-    return clip;
-}
-
-void AssetLibrary::addMesh(std::string name, std::shared_ptr<Mesh> mesh) {
-    meshes_[std::move(name)] = std::move(mesh);
-}
-
-void AssetLibrary::addTemplate(std::string name, std::shared_ptr<Template> tmpl) {
-    templates_[std::move(name)] = std::move(tmpl);
-}
+} // namespace
 
 } // namespace Brackenfold::Engine

@@ -21,4 +21,8 @@ bool isValidAssetName(std::string_view name) {
     return true;
 }
 
+std::string assetContext(std::string_view context) {
+    return context.empty() ? std::string() : std::string(context) + ": ";
+}
+
 } // namespace Brackenfold::Engine

@@ -4,6 +4,7 @@
 // reading of numbers and one check of a value against its field, so every loader takes and refuses the same
 // values. Works on any nlohmann JSON type; keep this header out of widely included ones.
 
+#include "engine/data/AssetLibrary.h"
 #include "engine/scene/Field.h"
 
 #include <cmath>
@@ -20,6 +21,14 @@ template <class Json> bool jsonFloat(const Json& j, float& out) {
     const double d = j.template get<double>();
     if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
     out = static_cast<float>(d);
+    return true;
+}
+
+// `n` numbers that fit floats, as an array of exactly `n`.
+template <class Json> bool jsonFloats(const Json& j, float* out, std::size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!jsonFloat(j[i], out[i])) return false;
     return true;
 }
 
@@ -104,12 +113,16 @@ template <class V, class Json> V jsonVector(const Json& j) {
 // finite, whole numbers that the type holds, numbers inside the range (each vector component, each array
 // element). False with the reason in `why` ("expected a number, got a string (float)", "-1 is out of range,
 // must be above 0", "element 2: ..."). A record only has to be an object (its fields are checked one by
-// one as they are written); references and assets have to be names, ids or null.
+// one as they are written); references and assets have to be names, ids or null. With `assets`, an asset
+// field is named by its kind in the reason ("(mesh)"), else as "(asset)".
 template <class Json>
-bool jsonFieldFits(const FieldType& type, const FieldRange& range, const Json& j, std::string& why) {
+bool jsonFieldFits(const FieldType& type, const FieldRange& range, const Json& j, std::string& why,
+                   const AssetLibrary* assets = nullptr) {
     auto expect = [&](const char* what) {
-        why = std::string("expected ") + what + ", got " + jsonTypeName(j) + " (" + fieldKindName(type.kind) +
-              ")";
+        const std::string kind = type.kind == FieldKind::Asset && assets
+                                     ? std::string(assets->kindName(type.assetTag))
+                                     : std::string(fieldKindName(type.kind));
+        why = std::string("expected ") + what + ", got " + jsonTypeName(j) + " (" + kind + ")";
         return false;
     };
     auto inRange = [&](const auto& value) {
@@ -148,11 +161,7 @@ bool jsonFieldFits(const FieldType& type, const FieldRange& range, const Json& j
                                             : expect("[r, g, b] or [r, g, b, a]");
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef:
-    case FieldKind::TemplateRef:
-    case FieldKind::Mesh:
-    case FieldKind::Material:
-    case FieldKind::Texture:
-    case FieldKind::Sound: return j.is_null() || j.is_string() || expect("a name or an id (or null)");
+    case FieldKind::Asset: return j.is_null() || j.is_string() || expect("a name or an id (or null)");
     case FieldKind::Curve: {
         if (!j.is_array()) return expect("an array of keys [time, value, inTangent, outTangent]");
         for (const auto& key : j)
@@ -165,7 +174,7 @@ bool jsonFieldFits(const FieldType& type, const FieldRange& range, const Json& j
         if (!j.is_array()) return expect("an array");
         for (std::size_t i = 0; i < j.size(); ++i) {
             std::string inner;
-            if (!jsonFieldFits(*type.element, range, j[i], inner)) {
+            if (!jsonFieldFits(*type.element, range, j[i], inner, assets)) {
                 why = "element " + std::to_string(i) + ": " + inner;
                 return false;
             }

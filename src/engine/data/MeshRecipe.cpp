@@ -1,7 +1,7 @@
 #include "engine/data/MeshRecipe.h"
 
 #include "engine/data/FieldJson.h"
-#include "engine/scene/Mesh.h"
+#include "engine/data/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

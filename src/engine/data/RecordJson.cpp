@@ -16,11 +16,7 @@ bool writable(FieldKind kind) {
     switch (kind) {
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef:
-    case FieldKind::TemplateRef:
-    case FieldKind::Mesh:
-    case FieldKind::Material:
-    case FieldKind::Texture:
-    case FieldKind::Sound:
+    case FieldKind::Asset:
     case FieldKind::Curve: return false;
     default: return true;
     }

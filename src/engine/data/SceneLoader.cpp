@@ -228,19 +228,11 @@ void FileReader::readRecord(const RecordInfo& record, const Json& j, void* value
     }
 }
 
-// Writes the asset that `find` returns for the name in `j` (nothing for null or "") into a shared pointer
-// field.
-template <class Find> void setAsset(void* value, const Json& j, Find&& find) {
-    using Ptr = decltype(find(std::string()));
-    const std::string name = j.is_string() ? j.get<std::string>() : std::string();
-    *static_cast<Ptr*>(value) = name.empty() ? Ptr{} : find(name);
-}
-
 void FileReader::write(const FieldType& type, const FieldRange& range, const Json& j, void* value,
                        const std::string& owner, const std::string& field) {
     const std::string where = owner + ", field '" + field + "'";
     std::string why;
-    if (!jsonFieldFits(type, range, j, why)) {
+    if (!jsonFieldFits(type, range, j, why, &assets_)) {
         log_.error(where + ": " + why + "; the default stays.");
         return;
     }
@@ -270,23 +262,14 @@ void FileReader::write(const FieldType& type, const FieldRange& range, const Jso
             refs_.push_back({h, &type, j.get<std::string>(), where});
         break;
     }
-    // Asset references: an explicit null or "" leaves the reference empty; a name that does not load is
-    // logged by the library with `where` and leaves it empty too.
-    case FieldKind::TemplateRef:
-        setAsset(value, j, [&](const std::string& n) { return assets_.findTemplate(n, where); });
+    // Asset references, through the library's kind of the field's type: an explicit null or "" leaves the
+    // reference empty; a name that does not load (or a type without a kind) is logged by the library with
+    // `where` and leaves it empty too.
+    case FieldKind::Asset: {
+        const std::string name = j.is_string() ? j.get<std::string>() : std::string();
+        type.setAsset(value, name.empty() ? nullptr : assets_.findAsset(type.assetTag, name, where));
         break;
-    case FieldKind::Mesh:
-        setAsset(value, j, [&](const std::string& n) { return assets_.findMesh(n, where); });
-        break;
-    case FieldKind::Material:
-        setAsset(value, j, [&](const std::string& n) { return assets_.findMaterial(n, where); });
-        break;
-    case FieldKind::Texture:
-        setAsset(value, j, [&](const std::string& n) { return assets_.findTexture(n, where); });
-        break;
-    case FieldKind::Sound:
-        setAsset(value, j, [&](const std::string& n) { return assets_.findSound(n, where); });
-        break;
+    }
     case FieldKind::Curve: {
         std::vector<Keyframe> keys;
         for (const Json& k : j)

@@ -2,7 +2,7 @@
 
 #include "engine/core/Mat4.h"
 #include "engine/core/Vec.h"
-#include "engine/scene/Mesh.h"
+#include "engine/data/Mesh.h"
 
 namespace Brackenfold::Engine {
 

@@ -5,6 +5,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/Light.h"
 #include "engine/render/gl/Meshes.h"
 #include "engine/render/gl/OverlayPass.h"
@@ -14,7 +15,6 @@
 #include "engine/render/gl/ShadowMap.h"
 #include "engine/render/gl/SurfacePass.h"
 #include "engine/render/gl/Textures.h"
-#include "engine/scene/Drawable.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 

@@ -1,8 +1,8 @@
 #include "engine/render/Visibility.h"
 
 #include "engine/render/Camera.h"
-#include "engine/scene/Drawable.h"
-#include "engine/scene/MeshHolder.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

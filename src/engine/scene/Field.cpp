@@ -19,11 +19,7 @@ const char* fieldKindName(FieldKind kind) {
     case FieldKind::Color: return "colour";
     case FieldKind::NodeRef: return "object reference";
     case FieldKind::ComponentRef: return "component reference";
-    case FieldKind::TemplateRef: return "template reference";
-    case FieldKind::Mesh: return "mesh";
-    case FieldKind::Material: return "material";
-    case FieldKind::Texture: return "texture";
-    case FieldKind::Sound: return "sound clip";
+    case FieldKind::Asset: return "asset";
     case FieldKind::Curve: return "curve";
     case FieldKind::Record: return "record";
     case FieldKind::Array: return "array";

@@ -7,6 +7,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec.h"
+#include "engine/scene/AssetTag.h"
 #include "engine/scene/Handle.h"
 
 #include <concepts>
@@ -24,14 +25,7 @@ namespace Brackenfold::Engine {
 class ClassInfo;
 class Component;
 class Node;
-class Mesh;
-class Material;
-class Texture;
-class SoundClip;
-class Template;
 struct RecordInfo;
-
-using TemplateRef = std::shared_ptr<Template>;
 
 enum class FieldKind {
     Bool,
@@ -44,11 +38,7 @@ enum class FieldKind {
     Color,
     NodeRef,      // Handle<Node>
     ComponentRef, // Handle<T> for a component class T
-    TemplateRef,  // std::shared_ptr<Template>
-    Mesh,         // std::shared_ptr<Mesh>
-    Material,     // std::shared_ptr<Material>
-    Texture,      // std::shared_ptr<Texture>
-    Sound,        // std::shared_ptr<SoundClip>
+    Asset,        // std::shared_ptr<T> of an asset type T (a mesh, a template, ...), by name in data
     Curve,
     Record, // a plain record with its own field list
     Array,  // std::vector of any of these
@@ -69,6 +59,10 @@ struct FieldType {
     void* (*arrayAt)(void*, std::size_t) = nullptr;
     void (*assign)(void* dst, const void* src) = nullptr; // plain copy of the whole value
     HandleBase* (*handle)(void* value) = nullptr;         // NodeRef, ComponentRef
+    AssetTag assetTag = nullptr;                          // Asset: assetTag<T>()
+    // Asset: stores an asset (which must be a T, or null) in the field / reads the field's asset.
+    void (*setAsset)(void* value, std::shared_ptr<void> asset) = nullptr;
+    std::shared_ptr<void> (*getAsset)(const void* value) = nullptr;
 };
 
 // The values a number field accepts beyond what its type holds, given where the field is registered:
@@ -216,16 +210,15 @@ template <class M> FieldType makeFieldType() {
         t.kind = FieldKind::ComponentRef;
         t.refClass = +[]() -> const ClassInfo* { return &Target::staticClass(); };
         t.handle = +[](void* v) -> HandleBase* { return static_cast<M*>(v); };
-    } else if constexpr (std::is_same_v<M, TemplateRef>) {
-        t.kind = FieldKind::TemplateRef;
-    } else if constexpr (std::is_same_v<M, std::shared_ptr<Mesh>>) {
-        t.kind = FieldKind::Mesh;
-    } else if constexpr (std::is_same_v<M, std::shared_ptr<Material>>) {
-        t.kind = FieldKind::Material;
-    } else if constexpr (std::is_same_v<M, std::shared_ptr<Texture>>) {
-        t.kind = FieldKind::Texture;
-    } else if constexpr (std::is_same_v<M, std::shared_ptr<SoundClip>>) {
-        t.kind = FieldKind::Sound;
+    } else if constexpr (IsSharedPtr<M>::value) {
+        // T may be incomplete here (a header that only names it): only pointers to it are converted.
+        using Target = typename IsSharedPtr<M>::Target;
+        t.kind = FieldKind::Asset;
+        t.assetTag = assetTag<Target>();
+        t.setAsset = +[](void* v, std::shared_ptr<void> asset) {
+            *static_cast<M*>(v) = std::static_pointer_cast<Target>(std::move(asset));
+        };
+        t.getAsset = +[](const void* v) -> std::shared_ptr<void> { return *static_cast<const M*>(v); };
     } else if constexpr (IsVector<M>::value) {
         using E = typename IsVector<M>::Element;
         t.kind = FieldKind::Array;

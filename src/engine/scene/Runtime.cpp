@@ -1,10 +1,9 @@
 #include "engine/scene/Runtime.h"
 
+#include "engine/audio/SoundClip.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/scene/Drawable.h"
-#include "engine/scene/MeshHolder.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -14,8 +13,6 @@
 namespace Brackenfold::Engine {
 
 void registerEngineComponents(ComponentRegistry& registry) {
-    registry.add<MeshHolder>();
-    registry.add<Drawable>();
     registerUiComponents(registry);
     registerPhysicsComponents(registry);
     registerAudioComponents(registry);
@@ -27,6 +24,8 @@ Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentReg
     registerEngineComponents(classes_);
     if (registerClasses) registerClasses(classes_);
     assets_ = std::make_unique<AssetLibrary>(std::move(settings.assetRoot), classes_, log_);
+    registerRenderAssets(*assets_);
+    registerAudioAssets(*assets_);
     audio_ = std::make_unique<AudioDevice>(log_, assets_->root());
     physicsFactory_ = makeBulletWorld;
     input_ = std::make_unique<InputSource>();

@@ -1,6 +1,6 @@
 #include "engine/ui/UiDrawList.h"
 
-#include "engine/scene/Mesh.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"

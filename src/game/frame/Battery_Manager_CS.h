@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/render/Material.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Mesh.h"
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiElements.h"
 

@@ -1,7 +1,7 @@
 #include "game/frame/Light_Sync_Trigger_CS.h"
 
 #include "engine/physics/Collider.h"
-#include "engine/scene/Drawable.h"
+#include "engine/render/Drawable.h"
 #include "engine/scene/Node.h"
 #include "game/frame/Layer_Settings_CS.h"
 #include "game/frame/Light_Sync_CS.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/data/TemplateRef.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Field.h"
 

@@ -1,7 +1,7 @@
 #include "game/mobility/Create_ScrollTrack_CS.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/MeshHolder.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

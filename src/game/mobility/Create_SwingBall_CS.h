@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Mesh.h"
 #include "game/mobility/Construction_Types.h"
 
 #include <memory>

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/data/Mesh.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Mesh.h"
 #include "game/mobility/Construction_Types.h"
 
 #include <memory>

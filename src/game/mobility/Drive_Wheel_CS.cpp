@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/MeshHolder.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/scene/Node.h"
 
 #include <string>

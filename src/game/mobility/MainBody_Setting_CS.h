@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/core/Vec.h"
+#include "engine/data/Mesh.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Mesh.h"
 
 #include <memory>
 #include <vector>

@@ -12,7 +12,7 @@ TEST(AudioDeviceOutput, AGameFrameOfSoundRunsOnTheNullOutputWithoutErrors) {
     Node& tank = rig.scene->createNode("Tank");
     tank.transform().setPosition({3, 0, 4});
     auto* engine = tank.add<SoundSource>();
-    engine->setClip(rig.rt.assets().findSound("engine_loop"));
+    engine->setClip(rig.rt.assets().find<SoundClip>("engine_loop"));
     engine->setLoop(true);
     engine->setDistances(2, 300);
     engine->play();
@@ -27,8 +27,8 @@ TEST(AudioDeviceOutput, AGameFrameOfSoundRunsOnTheNullOutputWithoutErrors) {
         engine->setVolume(0.5f + static_cast<float>(i) / 120.0f);
         tank.transform().setPosition({3, 0, 4.0f + static_cast<float>(i)});
         camera.transform().setPosition({0, 2, static_cast<float>(i) * 0.5f});
-        if (i % 20 == 0) ui->playOver(rig.rt.assets().findSound("button_click"));
-        if (i == 30) engine->playOver(rig.rt.assets().findSound("cannon_shot"));
+        if (i % 20 == 0) ui->playOver(rig.rt.assets().find<SoundClip>("button_click"));
+        if (i == 30) engine->playOver(rig.rt.assets().find<SoundClip>("cannon_shot"));
         rig.frames(1);
     }
     EXPECT_TRUE(engine->isPlaying());
@@ -63,7 +63,7 @@ TEST(AudioDeviceOutput, TwoRuntimesEachKeepTheirOwnDevice) {
 
 TEST(AudioDeviceOutput, TheSilentModelKeepsTheSameStateWithoutALibraryDevice) {
     AudioRig rig(AudioOutput::Silent);
-    SoundSource& s = rig.source(rig.rt.assets().findSound("impact"));
+    SoundSource& s = rig.source(rig.rt.assets().find<SoundClip>("impact"));
     s.play();
     EXPECT_EQ(rig.audio().output(), AudioOutput::Silent);
     EXPECT_TRUE(s.isPlaying());

@@ -43,7 +43,7 @@ TEST(BuiltInSounds, TheEngineLoopJoinsItsEndToItsStartWithoutAJump) {
 
 TEST(SoundClips, ASoundWithoutAFileIsMadeAtLoadAndPlaysForItsLength) {
     AudioRig rig;
-    std::shared_ptr<SoundClip> clip = rig.rt.assets().findSound("button_click");
+    std::shared_ptr<SoundClip> clip = rig.rt.assets().find<SoundClip>("button_click");
     EXPECT_EQ(clip->state(), SoundClip::State::Unloaded);
     SoundSource& s = rig.source(clip);
     s.play();
@@ -57,7 +57,7 @@ TEST(SoundClips, ASoundWithoutAFileIsMadeAtLoadAndPlaysForItsLength) {
 
 TEST(SoundClips, AClipWithNeitherFileNorBuiltInSoundIsSilentWithAWarning) {
     AudioRig rig;
-    SoundSource& s = rig.source(rig.rt.assets().findSound("horn"));
+    SoundSource& s = rig.source(rig.rt.assets().find<SoundClip>("horn"));
     s.play();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(s.clip()->state(), SoundClip::State::Missing);
@@ -106,7 +106,7 @@ TEST_F(WavFolder, AStereoFileIsReadMixedDownToOneChannel) {
     writeWav("tone", stereo, 2, 8000);
 
     AudioRig rig(AudioOutput::NullOutput, root);
-    SoundSource& s = rig.source(rig.rt.assets().findSound("tone"));
+    SoundSource& s = rig.source(rig.rt.assets().find<SoundClip>("tone"));
     s.play();
     const SoundClip& clip = *s.clip();
     ASSERT_EQ(clip.state(), SoundClip::State::Ready);
@@ -126,7 +126,7 @@ TEST_F(WavFolder, AStereoFileIsReadMixedDownToOneChannel) {
 TEST_F(WavFolder, AFileComesBeforeTheBuiltInSoundOfItsName) {
     writeWav("impact", std::vector<float>(1100, 0.5f), 1, 11025);
     AudioRig rig(AudioOutput::NullOutput, root);
-    std::shared_ptr<SoundClip> clip = rig.rt.assets().findSound("impact");
+    std::shared_ptr<SoundClip> clip = rig.rt.assets().find<SoundClip>("impact");
     ASSERT_TRUE(rig.audio().prepare(*clip));
     EXPECT_EQ(clip->rate(), 11025);
     EXPECT_EQ(clip->samples().size(), 1100u);
@@ -137,7 +137,7 @@ TEST_F(WavFolder, AnUnreadableFileIsAnErrorAndTheBuiltInSoundStandsIn) {
         std::ofstream(root / "sounds" / (std::string(name) + ".wav")) << "RIFF, but not really";
     }
     AudioRig rig(AudioOutput::NullOutput, root);
-    std::shared_ptr<SoundClip> explosion = rig.rt.assets().findSound("explosion");
+    std::shared_ptr<SoundClip> explosion = rig.rt.assets().find<SoundClip>("explosion");
     EXPECT_TRUE(rig.audio().prepare(*explosion));
     EXPECT_EQ(explosion->rate(), kSynthRate);
     const std::string file = (root / "sounds" / "explosion.wav").string();
@@ -147,7 +147,7 @@ TEST_F(WavFolder, AnUnreadableFileIsAnErrorAndTheBuiltInSoundStandsIn) {
                l.text.find("'" + file + "' could not be read") != std::string::npos;
     }));
 
-    std::shared_ptr<SoundClip> horn = rig.rt.assets().findSound("horn");
+    std::shared_ptr<SoundClip> horn = rig.rt.assets().find<SoundClip>("horn");
     EXPECT_FALSE(rig.audio().prepare(*horn));
     EXPECT_EQ(horn->state(), SoundClip::State::Missing);
 }

@@ -5,9 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/AssetLibrary.h"
+#include "engine/data/Mesh.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
-#include "engine/scene/Mesh.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Runtime.h"
 
 #include <atomic>

@@ -100,7 +100,7 @@ TEST(DataFieldRanges, AValueOutsideItsRangeIsReportedAndTheDefaultStays) {
                                 "components": [{"class": ")") +
                              c.cls + R"(", "fields": {")" + c.field + "\": " + c.value + "}}]}]}]}");
         auto rt = gameRuntime(assets.root());
-        const auto tmpl = rt->assets().findTemplate(name);
+        const auto tmpl = rt->assets().find<Template>(name);
         ASSERT_NE(tmpl, nullptr) << dumpLog(rt->log());
 
         const ClassInfo* cls = rt->assets().classes().find(c.cls);
@@ -131,7 +131,7 @@ TEST(DataFieldRanges, ANaNInAFileRefusesTheFile) {
         "templates/nan.json",
         R"({"objects": [{"name": "Ball", "components": [{"class": "Body", "fields": {"linearDrag": NaN}}]}]})");
     auto rt = gameRuntime(assets.root());
-    EXPECT_EQ(rt->assets().findTemplate("nan"), nullptr);
+    EXPECT_EQ(rt->assets().find<Template>("nan"), nullptr);
     EXPECT_NE(findLine(rt->log(), LogLevel::Error, {file.string(), "not valid JSON"}), nullptr)
         << dumpLog(rt->log());
 }

@@ -32,7 +32,7 @@ protected:
     Terrain_Mesh() {
         assets.write("meshes/terrain.json", kTerrain);
         rt = makeRuntime(assets.root());
-        mesh = rt->assets().findMesh("terrain");
+        mesh = rt->assets().find<Mesh>("terrain");
     }
     // The vertex at grid coordinates (x, z), which must be a multiple of 2 inside ±50.
     std::size_t at(float x, float z) const {
@@ -151,8 +151,8 @@ TEST(Terrain_Mesh_Noise, StaysWithinItsAmplitudeRepeatsByItsSeedAndYieldsToFlats
         if (seed == 4) assets.write("meshes/rough_again.json", text);
     }
     auto rt = makeRuntime(assets.root());
-    const auto a = rt->assets().findMesh("rough_4"), b = rt->assets().findMesh("rough_5"),
-               again = rt->assets().findMesh("rough_again");
+    const auto a = rt->assets().find<Mesh>("rough_4"), b = rt->assets().find<Mesh>("rough_5"),
+               again = rt->assets().find<Mesh>("rough_again");
     ASSERT_TRUE(a && b && again) << dumpLog(rt->log());
 
     float lo = 1e9f, hi = -1e9f;
@@ -217,7 +217,7 @@ TEST(Terrain_Mesh_Errors, BrokenFieldsAreReportedWithTheFileAndTheField) {
         TempAssets assets;
         assets.write("meshes/broken.json", c.body);
         auto rt = makeRuntime(assets.root());
-        EXPECT_EQ(rt->assets().findMesh("broken", "Level/Ground, MeshHolder, field 'mesh'"), nullptr)
+        EXPECT_EQ(rt->assets().find<Mesh>("broken", "Level/Ground, MeshHolder, field 'mesh'"), nullptr)
             << c.title;
         std::vector<std::string> pieces = c.mentions;
         pieces.push_back("broken.json");
@@ -231,7 +231,7 @@ TEST(Terrain_Mesh_Errors, BrokenFieldsAreReportedWithTheFileAndTheField) {
     assets.write("meshes/typo.json", R"({"heightfield": {"size": [10, 10], "cells": [4, 4], "bsae": 2,
                                           "hills": [{"center": [0, 0], "radius": 2, "height": 1, "shape": 1}]}})");
     auto rt = makeRuntime(assets.root());
-    EXPECT_NE(rt->assets().findMesh("typo"), nullptr);
+    EXPECT_NE(rt->assets().find<Mesh>("typo"), nullptr);
     EXPECT_NE(findLine(rt->log(), LogLevel::Warning, {"typo.json", "'heightfield.bsae'"}), nullptr)
         << dumpLog(rt->log());
     EXPECT_NE(findLine(rt->log(), LogLevel::Warning, {"typo.json", "'heightfield.hills[0].shape'"}), nullptr)

@@ -186,7 +186,7 @@ TEST(DataShippedAssets, EveryListedSceneAndEveryTemplateLoadsWithoutMessages) {
         const std::string name =
             std::filesystem::relative(entry.path(), templates).replace_extension().generic_string();
         SCOPED_TRACE(name);
-        EXPECT_NE(rt.assets().findTemplate(name), nullptr);
+        EXPECT_NE(rt.assets().find<Template>(name), nullptr);
     }
     EXPECT_EQ(countLines(rt.log(), LogLevel::Warning), 0) << dumpLog(rt.log());
     EXPECT_EQ(countLines(rt.log(), LogLevel::Error), 0) << dumpLog(rt.log());

@@ -1,8 +1,8 @@
 // A scene file builds the object tree and fills every kind of field; creation calls wait for the whole file.
 
 #include "DataTestSupport.h"
-#include "engine/scene/Drawable.h"
-#include "engine/scene/MeshHolder.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/MeshHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +157,7 @@ TEST_F(DataAllKindsScene, FindsTemplateMeshAndMaterialAssetsByName) {
     auto& main = static_cast<Loader_Probe_CS&>(*tank->components()[0]);
     ASSERT_NE(main.Prefab, nullptr);
     EXPECT_EQ(main.Prefab->name(), "Shell");
-    EXPECT_EQ(main.Prefab, rt->assets().findTemplate("Shell"));
+    EXPECT_EQ(main.Prefab, rt->assets().find<Template>("Shell"));
     ASSERT_NE(main.Prefab->root(), nullptr);
     EXPECT_EQ(main.Prefab->root()->name(), "Shell");
 

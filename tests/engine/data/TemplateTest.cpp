@@ -18,12 +18,12 @@ TEST(DataTemplates, AreLoadedOnceAndSharedByName) {
     assets.write("templates/Crate.json", R"({"objects": [{"name": "Crate", "layer": 3}]})");
     auto rt = makeRuntime(assets.root());
 
-    const auto first = rt->assets().findTemplate("Crate");
+    const auto first = rt->assets().find<Template>("Crate");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->name(), "Crate");
     // The file is not read again: a broken file now changes nothing.
     assets.write("templates/Crate.json", "{ broken");
-    EXPECT_EQ(rt->assets().findTemplate("Crate"), first);
+    EXPECT_EQ(rt->assets().find<Template>("Crate"), first);
     EXPECT_EQ(countLines(rt->log(), LogLevel::Error), 0) << dumpLog(rt->log());
     ASSERT_NE(first->root(), nullptr);
     EXPECT_EQ(first->root()->layer(), 3);
@@ -39,7 +39,7 @@ TEST(DataTemplates, RefusedTemplatesNameTheirFileAndAreTriedAgainLater) {
     for (const char* name : {"Pair", "None", "Number"}) {
         SCOPED_TRACE(name);
         rt->log().clearLines();
-        EXPECT_EQ(rt->assets().findTemplate(name, "spawner.json: object 'Gate'"), nullptr);
+        EXPECT_EQ(rt->assets().find<Template>(name, "spawner.json: object 'Gate'"), nullptr);
         EXPECT_NE(findLine(rt->log(), LogLevel::Error, {std::string(name) + ".json", "one top object"}),
                   nullptr)
             << dumpLog(rt->log());
@@ -48,19 +48,19 @@ TEST(DataTemplates, RefusedTemplatesNameTheirFileAndAreTriedAgainLater) {
     }
 
     rt->log().clearLines();
-    EXPECT_EQ(rt->assets().findTemplate("Missing", "spawner.json: object 'Gate'"), nullptr);
+    EXPECT_EQ(rt->assets().find<Template>("Missing", "spawner.json: object 'Gate'"), nullptr);
     EXPECT_NE(findLine(rt->log(), LogLevel::Error, {"spawner.json: object 'Gate'", "Missing"}), nullptr)
         << dumpLog(rt->log());
     for (const char* name : {"", "../templates/Pair", "/Pair", "Pair/", "a\\Pair"}) {
         SCOPED_TRACE(name);
         rt->log().clearLines();
-        EXPECT_EQ(rt->assets().findTemplate(name, "spawner.json"), nullptr);
+        EXPECT_EQ(rt->assets().find<Template>(name, "spawner.json"), nullptr);
         EXPECT_NE(findLine(rt->log(), LogLevel::Error, {"spawner.json"}), nullptr) << dumpLog(rt->log());
     }
 
     // A refusal is not remembered: once the file is fixed it loads.
     assets.write("templates/Pair.json", R"({"objects": [{"name": "Both"}]})");
-    const auto fixed = rt->assets().findTemplate("Pair");
+    const auto fixed = rt->assets().find<Template>("Pair");
     ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->root()->name(), "Both");
 }
@@ -68,7 +68,7 @@ TEST(DataTemplates, RefusedTemplatesNameTheirFileAndAreTriedAgainLater) {
 TEST(DataTemplates, TheirOwnComponentsNeverGetEngineCalls) {
     auto rt = makeRuntime(OAKRUN_TEST_DATA_DIR);
     rt->newScene("Field");
-    const auto kit = rt->assets().findTemplate("Turret_Kit");
+    const auto kit = rt->assets().find<Template>("Turret_Kit");
     ASSERT_NE(kit, nullptr);
     for (int i = 0; i < 3; ++i)
         rt->frame(0.02f);
@@ -86,7 +86,7 @@ TEST(DataTemplates, TheirOwnComponentsNeverGetEngineCalls) {
 TEST(DataTemplates, ACopyIsCreatedBeforeCopyReturnsWithReferencesInsideTheCopy) {
     auto rt = makeRuntime(OAKRUN_TEST_DATA_DIR);
     Scene& scene = rt->newScene("Field");
-    const auto kit = rt->assets().findTemplate("Turret_Kit");
+    const auto kit = rt->assets().find<Template>("Turret_Kit");
     ASSERT_NE(kit, nullptr);
     Node& kitRoot = *kit->root();
     Node& kitBarrel = child(kitRoot, 0);
@@ -114,7 +114,7 @@ TEST(DataTemplates, ACopyIsCreatedBeforeCopyReturnsWithReferencesInsideTheCopy) 
         ASSERT_EQ(turretProbe->Targets.size(), 2u);    // inside an array
         EXPECT_EQ(turretProbe->Targets[0].get(), &barrel);
         EXPECT_EQ(turretProbe->Targets[1].get(), copy);
-        EXPECT_EQ(turretProbe->Prefab, rt->assets().findTemplate("Shell")); // assets are shared, not copied
+        EXPECT_EQ(turretProbe->Prefab, rt->assets().find<Template>("Shell")); // assets are shared, not copied
         EXPECT_FALSE(barrelProbe->enabled());
     }
     // The template itself is untouched.
@@ -135,7 +135,7 @@ TEST(DataTemplates, ATemplateThatRefersToItselfLoadsOnce) {
     auto rt = makeRuntime(OAKRUN_TEST_DATA_DIR);
     Scene& scene = rt->newScene("Field");
 
-    const auto loop = rt->assets().findTemplate("Loops");
+    const auto loop = rt->assets().find<Template>("Loops");
     ASSERT_NE(loop, nullptr);
     auto* probe = loop->root()->get<Loader_Probe_CS>();
     ASSERT_NE(probe, nullptr);
@@ -148,9 +148,9 @@ TEST(DataTemplates, ATemplateThatRefersToItselfLoadsOnce) {
     EXPECT_EQ(second.get<Loader_Probe_CS>()->Prefab, loop);
 
     // Two templates that refer to each other.
-    const auto ping = rt->assets().findTemplate("Ping");
+    const auto ping = rt->assets().find<Template>("Ping");
     ASSERT_NE(ping, nullptr);
-    const auto pong = rt->assets().findTemplate("Pong");
+    const auto pong = rt->assets().find<Template>("Pong");
     ASSERT_NE(pong, nullptr);
     EXPECT_EQ(ping->root()->get<Loader_Probe_CS>()->Prefab, pong);
     EXPECT_EQ(pong->root()->get<Loader_Probe_CS>()->Prefab, ping);

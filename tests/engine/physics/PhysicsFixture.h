@@ -3,12 +3,12 @@
 // A runtime with the Bullet world, an empty scene built in code, and small helpers to place bodies and
 // static geometry. Every test runs the real world headless at the fixed step.
 
+#include "engine/data/Mesh.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ContactListener.h"
-#include "engine/scene/Mesh.h"
 #include "engine/scene/Runtime.h"
 
 #include <gtest/gtest.h>

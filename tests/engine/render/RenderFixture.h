@@ -4,10 +4,10 @@
 // that records the shown / hidden calls it gets.
 
 #include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/render/Visibility.h"
-#include "engine/scene/Drawable.h"
-#include "engine/scene/MeshHolder.h"
 #include "engine/scene/Runtime.h"
 
 #include <gtest/gtest.h>

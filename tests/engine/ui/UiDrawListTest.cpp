@@ -3,7 +3,7 @@
 
 #include "engine/ui/UiDrawList.h"
 
-#include "engine/scene/Mesh.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiElements.h"
 

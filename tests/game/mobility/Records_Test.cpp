@@ -4,7 +4,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Body.h"
-#include "engine/scene/MeshHolder.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/scene/Runtime.h"
 #include "game/frame/Register_Game_Components.h"
 #include "game/mobility/Create_RoadWheel_CS.h"

@@ -6,11 +6,11 @@
 // world runs headless at the fixed step.
 
 #include "engine/core/MathUtil.h"
+#include "engine/data/Mesh.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/Mesh.h"
-#include "engine/scene/MeshHolder.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Joystick.h"
 #include "game/ai/ID_Manager_CS.h"

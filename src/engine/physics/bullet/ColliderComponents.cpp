@@ -2,11 +2,11 @@
 // library objects.
 
 #include "engine/core/Log.h"
+#include "engine/data/Mesh.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/bullet/BulletState.h"
-#include "engine/scene/Mesh.h"
 #include "engine/scene/Node.h"
 
 namespace Brackenfold::Engine {

@@ -1,8 +1,8 @@
 // The library shape of each collider, from its description and its object's scale.
 
+#include "engine/data/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/bullet/WorldImpl.h"
-#include "engine/scene/Mesh.h"
 #include "engine/scene/Transform.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/render/gl/Meshes.h"
 
-#include "engine/scene/Mesh.h"
+#include "engine/data/Mesh.h"
 
 #include <cstddef>
 #include <epoxy/gl.h>

@@ -2,13 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/render/gl/Meshes.h"
 #include "engine/render/gl/Programs.h"
 #include "engine/render/gl/shaders/shadow_fragment.glsl.h"
 #include "engine/render/gl/shaders/shadow_vertex.glsl.h"
-#include "engine/scene/Drawable.h"
-#include "engine/scene/MeshHolder.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>

@@ -1,16 +1,16 @@
 #include "engine/render/gl/SurfacePass.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshHolder.h"
 #include "engine/render/gl/Meshes.h"
 #include "engine/render/gl/ParticlePass.h"
 #include "engine/render/gl/Programs.h"
 #include "engine/render/gl/Textures.h"
 #include "engine/render/gl/shaders/lit_fragment.glsl.h"
 #include "engine/render/gl/shaders/lit_vertex.glsl.h"
-#include "engine/scene/Drawable.h"
-#include "engine/scene/MeshHolder.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>

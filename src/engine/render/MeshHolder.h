@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/data/Mesh.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Mesh.h"
 
 #include <memory>
 
