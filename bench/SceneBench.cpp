@@ -1,6 +1,6 @@
 // Costs of the scene core: one frame over many components, and one message broadcast over a tank-sized tree.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>
 

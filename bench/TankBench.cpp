@@ -21,7 +21,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/bullet/BulletState.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/ai/ID_Manager_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/mobility/Drive_Control_CS.h"

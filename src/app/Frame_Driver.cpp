@@ -4,7 +4,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlPresenter.h"
 #include "engine/render/ImageFile.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <chrono>
 #include <optional>

@@ -14,7 +14,7 @@
 #include "app/Tank_Report.h"
 #include "builder/Tank_Builder.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "builder/Tank_Builder.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Joystick.h"
 #include "game/ai/ID_Settings_CS.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "game/ai/ID_Settings_CS.h"
 #include "game/cameras/Camera_Manager_CS.h"

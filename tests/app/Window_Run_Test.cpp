@@ -6,7 +6,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Register_Game_Components.h"
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Joint.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Joystick.h"
 #include "game/ai/ID_Settings_CS.h"
 #include "game/frame/Game_Controller_CS.h"

@@ -12,7 +12,7 @@ set(allowed_render "core;scene;data")
 set(allowed_audio "core;scene;data")
 set(allowed_input "core")
 set(allowed_platform "core;input")
-set(allowed_ui "core;scene;data;render;input")
+set(allowed_ui "core;scene;data;render;input;platform")
 set(allowed_runtime "core;scene;data;physics;render;audio;input;platform;ui")
 
 set(problems "")

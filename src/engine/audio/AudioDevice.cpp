@@ -4,10 +4,13 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundListener.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetLibrary.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -308,8 +311,8 @@ int AudioDevice::deviceErrors() const {
 
 // ---- reaching the device ------------------------------------------------------------------------------
 
-AudioDevice& audioOf(Runtime& runtime) {
-    return runtime.audio();
+AudioDevice& audioOf(const Component& component) {
+    return *component.service<AudioDevice>();
 }
 
 void registerAudioComponents(ComponentRegistry& registry) {

@@ -24,7 +24,7 @@ namespace Brackenfold::Engine {
 
 class ComponentRegistry;
 class Log;
-class Runtime;
+class Component;
 class SoundClip;
 class SoundListener;
 
@@ -93,7 +93,7 @@ private:
 };
 
 // The audio device of a runtime, made on first use and kept for the runtime's life.
-AudioDevice& audioOf(Runtime& runtime);
+AudioDevice& audioOf(const Component& component);
 
 // Adds SoundSource and SoundListener to the class registry.
 void registerAudioComponents(ComponentRegistry& registry);

@@ -3,8 +3,9 @@
 #include "engine/audio/AudioState.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,7 +194,7 @@ void SoundSource::playAfter(float seconds) {
 
 void SoundSource::startMain(float delay, bool deferred) {
     if (!canPlay()) return;
-    if (!state_->audio) state_->audio = audioOf(runtime()).state();
+    if (!state_->audio) state_->audio = audioOf(*this).state();
     settle(false);
     if (state_->main) state_->release(*state_->main);
     state_->main.reset();
@@ -208,7 +209,7 @@ void SoundSource::startMain(float delay, bool deferred) {
 
 void SoundSource::playOver(const std::shared_ptr<SoundClip>& clip, float volumeScale) {
     if (!canPlay()) return;
-    if (!state_->audio) state_->audio = audioOf(runtime()).state();
+    if (!state_->audio) state_->audio = audioOf(*this).state();
     if (!prepared(*state_->audio, clip)) return;
     settle(false);
     if (state_->over.size() >= kMaxOverVoices) {
@@ -269,7 +270,7 @@ void SoundSource::setDistances(float minDistance, float maxDistance) {
 // -------------------------------------------------------------------------------------------
 
 void SoundSource::onEnabled() {
-    if (!state_->audio) state_->audio = audioOf(runtime()).state();
+    if (!state_->audio) state_->audio = audioOf(*this).state();
     // Heard from the next hand-over to the library, so that a set-up call of this frame can still turn the
     // automatic start into a delayed one without the start being heard.
     if (playOnEnable_ && clip_) startMain(0.0f, true);

@@ -1,11 +1,12 @@
 #include "engine/render/GlPresenter.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetLibrary.h"
-#include "engine/render/ImageFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/gl/Meshes.h"
 #include "engine/render/gl/OverlayPass.h"
@@ -15,8 +16,10 @@
 #include "engine/render/gl/ShadowMap.h"
 #include "engine/render/gl/SurfacePass.h"
 #include "engine/render/gl/Textures.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/scene/ServiceTable.h"
 
 #include <filesystem>
 #include <utility>
@@ -57,7 +60,9 @@ std::unique_ptr<GlPresenter> GlPresenter::create(Log& log) {
 
 void GlPresenter::present(Scene& scene) {
     State& s = *state_;
-    if (scene.hasRuntime()) s.textures.setAssetRoot(scene.runtime().assets().root());
+    if (const AssetLibrary* assets =
+            scene.hasRuntime() ? scene.host().services.find<AssetLibrary>() : nullptr)
+        s.textures.setAssetRoot(assets->root());
     std::vector<Drawable*> drawables; // the scene's index, not a walk of the tree every frame
     for (Component* c : scene.componentsOf(Drawable::staticClass()))
         if (c->isLive()) drawables.push_back(static_cast<Drawable*>(c));
@@ -78,8 +83,8 @@ void GlPresenter::present(Scene& scene) {
 
     // The user interface over it, at the window's own resolution: the runtime's list of what goes there.
     if (scene.hasRuntime())
-        s.overlay.draw(scene.runtime().overlay().build(scene, viewWidth(), viewHeight()), s.textures,
-                       viewWidth(), viewHeight());
+        s.overlay.draw(scene.host().services.find<OverlaySource>()->build(scene, viewWidth(), viewHeight()),
+                       s.textures, viewWidth(), viewHeight());
 
     // Pictures asked for during the frame show what was just drawn.
     if (!s.pendingPictures.empty()) {
@@ -90,8 +95,7 @@ void GlPresenter::present(Scene& scene) {
             return;
         }
         for (const auto& file : files)
-            if (savePng(picture, file, *s.log))
-                s.log->info("Screenshot saved as '" + file.string() + "'.");
+            if (savePng(picture, file, *s.log)) s.log->info("Screenshot saved as '" + file.string() + "'.");
     }
 }
 

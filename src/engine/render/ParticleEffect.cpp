@@ -1,8 +1,12 @@
 #include "engine/render/ParticleEffect.h"
 
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Quat.h"
-#include "engine/scene/Runtime.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +48,7 @@ void ParticleEffect::stop() {
 }
 
 void ParticleEffect::emit(int count) {
-    Random& random = runtime().random();
+    Random& random = *service<Random>();
     const Vec3 origin = transform().position();
     const Quat turn = transform().rotation();
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {

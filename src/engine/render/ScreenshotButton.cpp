@@ -1,8 +1,10 @@
 #include "engine/render/ScreenshotButton.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/render/Presenter.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -56,7 +58,7 @@ void ScreenshotButton::Take_Screenshot() {
         return;
     }
     const std::filesystem::path file = where / (safeTitle(title) + "_" + timeStamp() + ".png");
-    if (!runtime().presenter().savePicture(file))
+    if (!service<Presenter>()->savePicture(file))
         log().warning(node().path() + ": no screenshot without a window; nothing was saved.");
 }
 

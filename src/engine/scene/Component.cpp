@@ -27,6 +27,10 @@ const Clock& Component::time() const {
 Log& Component::log() const {
     return node_->scene().host().log;
 }
+const ServiceTable* Component::services() const {
+    const Scene& s = node_->scene();
+    return s.hasRuntime() ? &s.host().services : nullptr;
+}
 
 bool Component::isLive() const {
     return enabled_ && !destroyed_ && node_->activeInHierarchy();

@@ -5,6 +5,7 @@
 #include "engine/scene/Message.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/ServiceTable.h"
 
 #include <string>
 #include <tuple>
@@ -55,7 +56,16 @@ public:
     Node& node() const { return *node_; }
     Transform& transform() const;
     Scene& scene() const;
+    // The runtime running the scene, for the game's components (the engine's own reach their services by
+    // type instead).
     Runtime& runtime() const;
+    // A service of the running scene by its type (see ServiceTable); nullptr in a template or when nobody
+    // provides one.
+    template <class T> T* service() const {
+        const ServiceTable* table = services();
+        return table ? table->find<T>() : nullptr;
+    }
+    const ServiceTable* services() const;
     const Clock& time() const;
     Log& log() const;
 

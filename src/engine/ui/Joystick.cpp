@@ -1,6 +1,10 @@
 #include "engine/ui/Joystick.h"
 
-#include "engine/scene/Runtime.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSource.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/UiElements.h"
 
 #include <algorithm>
@@ -18,7 +22,7 @@ void Joystick::setValues(float horizontal, float vertical) {
 void Joystick::follow(const PointerEvent& event) {
     const UiRect* rect = node().get<UiRect>();
     if (!rect) return;
-    const ScreenRect r = rect->screenRect(runtime().screenSize());
+    const ScreenRect r = rect->screenRect(screenSizeOf(*this));
     const Vec2 c = r.centre();
     Vec2 v{r.width > 0 ? (event.position.x - c.x) / (r.width * 0.5f) : 0,
            r.height > 0 ? (event.position.y - c.y) / (r.height * 0.5f) : 0};
@@ -48,7 +52,9 @@ void Joystick::onPointerUp(const PointerEvent& event) {
 
 void Joystick::onFrame() {
     if (keys == Keys::None || finger_ >= 0 || valuesSet_) return;
-    const InputSource& in = runtime().input();
+    const InputSource* input = service<InputSource>();
+    if (!input) return;
+    const InputSource& in = *input;
     const bool arrows = keys == Keys::Arrows;
     const float h = (in.keyHeld(arrows ? Key::Right : Key::D) ? 1.0f : 0.0f) -
                     (in.keyHeld(arrows ? Key::Left : Key::A) ? 1.0f : 0.0f);

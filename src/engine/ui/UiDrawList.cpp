@@ -1,9 +1,14 @@
 #include "engine/ui/UiDrawList.h"
 
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/data/AssetLibrary.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/scene/ServiceTable.h"
 #include "engine/ui/UiElements.h"
 
 #include <algorithm>
@@ -54,8 +59,11 @@ const DrawList2D& UiDrawList::build(Scene& scene, int width, int height) {
 
 void UiDrawList::fill(Scene& scene, int width, int height) {
     list_.clear();
-    if (scene.hasRuntime()) fonts().setAssetRoot(scene.runtime().assets().root());
-    const bool japanese = scene.hasRuntime() && scene.runtime().device().languageIsJapanese();
+    const ServiceTable* services = scene.hasRuntime() ? &scene.host().services : nullptr;
+    if (const AssetLibrary* assets = services ? services->find<AssetLibrary>() : nullptr)
+        fonts().setAssetRoot(assets->root());
+    const DeviceInfo* device = services ? services->find<DeviceInfo>() : nullptr;
+    const bool japanese = device && device->languageIsJapanese();
     std::vector<UiCanvas*> canvases;
     for (UiCanvas* c : scene.findAll<UiCanvas>())
         if (c->isLive()) canvases.push_back(c);

@@ -1,8 +1,12 @@
 #include "engine/ui/UiElements.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/data/AssetLibrary.h"
+#include "engine/render/Presenter.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/TextAsset.h"
 #include "engine/ui/UiAnimator.h"
@@ -51,7 +55,9 @@ void UiText::onCreate() {
     if (textAsset.empty()) return;
     std::string context = node().path();
     context += ": UiText: field 'textAsset'";
-    if (std::optional<std::string> loaded = readTextAsset(runtime().assets(), textAsset, context))
+    AssetLibrary* assets = service<AssetLibrary>();
+    if (std::optional<std::string> loaded =
+            assets ? readTextAsset(*assets, textAsset, context) : std::nullopt)
         text = std::move(*loaded);
 }
 
@@ -81,11 +87,18 @@ void invoke(const std::vector<UiCall>& calls, Component& sender) {
 
 // ---- buttons and toggles --------------------------------------------------------------------------------
 
+Vec2 screenSizeOf(const Component& component) {
+    const Presenter* presenter = component.service<Presenter>();
+    return presenter
+               ? Vec2{static_cast<float>(presenter->viewWidth()), static_cast<float>(presenter->viewHeight())}
+               : Vec2{1280, 720};
+}
+
 namespace {
 
 bool isOver(const Component& c, const Vec2& point) {
     const UiRect* rect = c.node().get<UiRect>();
-    return rect && rect->screenRect(const_cast<Component&>(c).runtime().screenSize()).contains(point);
+    return rect && rect->screenRect(screenSizeOf(c)).contains(point);
 }
 
 } // namespace

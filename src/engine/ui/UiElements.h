@@ -240,6 +240,9 @@ private:
 // The element under a point, topmost first: the canvases by sort order, then later siblings over earlier.
 Node* elementAt(Scene& scene, const Vec2& point, const Vec2& screen);
 
+// The screen's size in pixels, as the running scene's picture has it (1280 x 720 headless and in templates).
+Vec2 screenSizeOf(const Component& component);
+
 void registerUiComponents(ComponentRegistry& registry);
 
 } // namespace Brackenfold::Engine

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
 

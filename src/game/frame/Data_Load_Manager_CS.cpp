@@ -1,7 +1,7 @@
 #include "game/frame/Data_Load_Manager_CS.h"
 
 #include "engine/data/RecordJson.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/General_Settings_CS.h"
 #include "game/frame/Save_Data.h"
 

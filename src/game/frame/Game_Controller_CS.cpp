@@ -1,6 +1,6 @@
 #include "game/frame/Game_Controller_CS.h"
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Layer_Settings_CS.h"
 
 namespace Brackenfold::Oakrun {

@@ -1,7 +1,7 @@
 #include "game/frame/Option_Manager_CS.h"
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
 
@@ -94,7 +94,7 @@ void Option_Manager_CS::Apply_Frame_Rate() {
 }
 
 void Option_Manager_CS::Apply_Sound() {
-    Engine::audioOf(runtime()).setMixerLevel(
+    runtime().audio().setMixerLevel(
         "Sound", General_Settings_CS::Current_Option_Data->Enable_Sound ? 0.0f : -80.0f);
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Confirm_Return_To_Menu_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
@@ -20,7 +20,7 @@ void UI_Fade_Control_CS::onBegin() {
 
 void UI_Fade_Control_CS::show(float alpha, float volume) {
     if (Engine::UiImage* image = Fade_Image.get()) image->color.a = alpha; // red, green and blue stay
-    Engine::audioOf(runtime()).setListenerVolume(volume);
+    runtime().audio().setListenerVolume(volume);
 }
 
 Engine::Routine UI_Fade_Control_CS::Fade_In() {

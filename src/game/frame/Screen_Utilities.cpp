@@ -3,7 +3,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/platform/WebPage.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Battery_Manager_CS.h"
 #include "game/frame/FPS_Counter_CS.h"
 #include "game/frame/General_Settings_CS.h"

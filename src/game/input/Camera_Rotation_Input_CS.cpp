@@ -1,6 +1,6 @@
 #include "game/input/Camera_Rotation_Input_CS.h"
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/cameras/Camera_Rotation_CS.h"
 #include "game/input/Touch_Observer_CS.h"
 

@@ -1,7 +1,7 @@
 #include "game/input/Steer_Wheel_Input_01_Mouse_CS.h"
 
 #include "engine/input/InputSource.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace Brackenfold::Oakrun {
 

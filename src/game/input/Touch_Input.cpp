@@ -1,6 +1,6 @@
 // The touch observer, the on-screen buttons' listener and the cursor manager.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/General_Settings_CS.h"

@@ -7,7 +7,7 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundListener.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ struct AudioRig {
         scene = &rt.newScene("Audio");
     }
 
-    AudioDevice& audio() { return audioOf(rt); }
+    AudioDevice& audio() { return rt.audio(); }
     SoundSource& source(std::shared_ptr<SoundClip> clip, bool loop = false) {
         Node& n = scene->createNode("Source");
         auto* s = n.add<SoundSource>();

@@ -9,7 +9,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
 #include "engine/render/Material.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <atomic>
 #include <filesystem>

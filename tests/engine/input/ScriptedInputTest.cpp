@@ -2,7 +2,7 @@
 
 #include "engine/input/ScriptedInput.h"
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Joystick.h"
 
 #include <gtest/gtest.h>

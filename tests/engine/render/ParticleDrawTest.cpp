@@ -4,7 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/ParticleEffect.h"
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

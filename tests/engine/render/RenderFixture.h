@@ -8,7 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshHolder.h"
 #include "engine/render/Visibility.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <memory>

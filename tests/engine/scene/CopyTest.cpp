@@ -1,7 +1,7 @@
 // Copies of objects (Scene::copy): what is copied, where references point afterwards, placement, and when
 // the copies' engine calls run.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <functional>
 #include <gtest/gtest.h>

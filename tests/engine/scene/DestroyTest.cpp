@@ -1,7 +1,7 @@
 // Destruction: when it takes effect, what still reads alive until then, subtrees, delays, and look-ups that
 // must skip what is gone.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <functional>

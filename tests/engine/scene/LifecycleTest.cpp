@@ -1,7 +1,7 @@
 // Component lifecycle and the frame: the order of the engine calls over a component's life, within one
 // frame, and when objects are switched off and on.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <functional>

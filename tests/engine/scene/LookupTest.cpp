@@ -1,7 +1,7 @@
 // Look-ups of objects and components: tree order (own object first, then the children depth-first in
 // sibling order), base classes finding subclasses, and inactive objects only when asked.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // Messages: who a send or a broadcast reaches, how the argument arrives, and receivers that change the tree
 // while the delivery is under way.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Routines: where in the frame each wait resumes, scaled and unscaled time, and every way a routine ends.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <functional>

@@ -3,7 +3,7 @@
 // Rotations follow the engine's left-handed frame: +90 degrees about Y turns forward (+Z) into right (+X)
 // and right into back (-Z).
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

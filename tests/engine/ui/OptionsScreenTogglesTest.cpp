@@ -3,7 +3,7 @@
 
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/General_Settings_CS.h"
 #include "game/frame/Option_Manager_CS.h"
@@ -28,7 +28,7 @@ TEST(Options_Screen_Toggles, ARowAlwaysShowsExactlyTheCurrentChoice) {
     Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR, 0, store}, &Builder::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrinting(false);
-    Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+    rt.audio().chooseOutput(Engine::AudioOutput::Silent);
     Builder::Install(rt.assets());
     ASSERT_TRUE(rt.loadScene("01_Menu"));
     rt.frame(1.0f / 60);

@@ -2,7 +2,7 @@
 // fonts) and texts taken from text assets.
 
 #include "engine/data/SceneLoader.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextAsset.h"
 #include "engine/ui/UiElements.h"

@@ -4,7 +4,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include "engine/render/Material.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/UiElements.h"
 
 #include <filesystem>

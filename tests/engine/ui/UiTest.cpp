@@ -1,6 +1,6 @@
 // The user-interface canvas without a window: layout, pointer routing, bound operations, toggles, sticks.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiElements.h"
 

@@ -1,6 +1,6 @@
 // Tank numbers, the switch button and the "Selected" message.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/ai/ID_Manager_CS.h"
 #include "game/ai/ID_Settings_CS.h"
 #include "game/frame/General_Settings_CS.h"

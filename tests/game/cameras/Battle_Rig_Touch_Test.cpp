@@ -5,7 +5,7 @@
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/ai/ID_Settings_CS.h"
 #include "game/cameras/Camera_Manager_CS.h"
 #include "game/cameras/Camera_Pivot_CS.h"
@@ -57,7 +57,7 @@ Played play(int fps) {
     Engine::Runtime rt(settings, &Builder::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrintLevel(Engine::LogLevel::Error);
-    Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+    rt.audio().chooseOutput(Engine::AudioOutput::Silent);
     Builder::Install(rt.assets());
 
     // The sticks of the battle rig: the drive stick 170 pixels in from the bottom left corner, the turn

@@ -11,7 +11,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/cameras/Camera_Avoid_Obstacle_CS.h"
 #include "game/cameras/Camera_Manager_CS.h"
 #include "game/cameras/Camera_Pivot_CS.h"

@@ -1,7 +1,7 @@
 // The game controller: physics constants, the layer table, pause and the escape key.
 
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
 

@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Light.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
 #include "game/frame/Light_Sync_CS.h"

@@ -2,7 +2,7 @@
 
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
@@ -21,7 +21,7 @@ protected:
     Options_Screen() : rt({}) {
         rt.log().setCapture(true);
         rt.log().setPrinting(false);
-        Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+        rt.audio().chooseOutput(Engine::AudioOutput::Silent);
         General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
     }
     ~Options_Screen() override { General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>(); }
@@ -82,7 +82,7 @@ TEST_F(Options_Screen, StoredOptionsAreShownAndAppliedAtTheStartAndSetUpChangesN
     EXPECT_TRUE(fpsToggles[1]->isOn());
     EXPECT_FLOAT_EQ(rt.presenter().renderScale(), 0.75f);
     EXPECT_EQ(rt.clock().targetFrameRate(), 30);
-    EXPECT_FLOAT_EQ(*Engine::audioOf(rt).mixerLevel("Sound"), -80);
+    EXPECT_FLOAT_EQ(*rt.audio().mixerLevel("Sound"), -80);
     EXPECT_FALSE(m->fpsText->enabled());
     EXPECT_EQ(o.Rendering_Index, 3);
     EXPECT_EQ(o.Target_FPS_Index, 1);
@@ -117,10 +117,10 @@ TEST_F(Options_Screen, ChoicesApplyAtOnceAndFollowTheDisplaysRefreshRate) {
 TEST_F(Options_Screen, SoundAndTheFrameCounterSwitch) {
     Option_Manager_CS* m = build();
     m->soundToggle->setIsOn(false);
-    EXPECT_FLOAT_EQ(*Engine::audioOf(rt).mixerLevel("Sound"), -80);
+    EXPECT_FLOAT_EQ(*rt.audio().mixerLevel("Sound"), -80);
     EXPECT_FALSE(General_Settings_CS::Current_Option_Data->Enable_Sound);
     m->soundToggle->setIsOn(true);
-    EXPECT_FLOAT_EQ(*Engine::audioOf(rt).mixerLevel("Sound"), 0);
+    EXPECT_FLOAT_EQ(*rt.audio().mixerLevel("Sound"), 0);
     m->fpsToggle->setIsOn(false);
     EXPECT_FALSE(m->fpsText->enabled());
 }
@@ -148,7 +148,7 @@ TEST(Options_Screen_Template, OpensShowsTheLicenceAndClosesInTheMenuAndInABattle
         Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR, 0, store}, &Builder::Register_All_Components);
         rt.log().setCapture(true);
         rt.log().setPrinting(false);
-        Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+        rt.audio().chooseOutput(Engine::AudioOutput::Silent);
         Builder::Install(rt.assets());
         ASSERT_TRUE(rt.loadScene(sceneName));
         rt.frame(1.0f / 60);

@@ -3,7 +3,7 @@
 
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Data_Load_Manager_CS.h"
 #include "game/frame/Data_Save_Manager_CS.h"
 #include "game/frame/Game_Controller_CS.h"
@@ -47,7 +47,7 @@ protected:
                                                     &Oakrun::Builder::Register_All_Components);
         rt->log().setCapture(true);
         rt->log().setPrinting(false);
-        Engine::audioOf(*rt).chooseOutput(Engine::AudioOutput::Silent);
+        rt->audio().chooseOutput(Engine::AudioOutput::Silent);
         Oakrun::Builder::Install(rt->assets());
         return rt;
     }

@@ -3,7 +3,7 @@
 
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Confirm_Return_To_Menu_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
@@ -28,7 +28,7 @@ protected:
         : rt({assets}, &Register_Game_Components) {
         rt.log().setCapture(true);
         rt.log().setPrinting(false);
-        Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+        rt.audio().chooseOutput(Engine::AudioOutput::Silent);
         EXPECT_TRUE(rt.loadScene(firstScene)); // a listed scene, so that it can be opened again
         canvas = &rt.scene()->createNode("Canvas");
         canvas->add<Engine::UiCanvas>();
@@ -72,7 +72,7 @@ TEST_F(Scene_Opening, AFadedPushFreezesTheGameForTheFadeTimeOfRealTimeThenLoads)
     frame();
     for (int i = 0; i < 40; ++i)
         frame(); // the fade-in is over
-    EXPECT_FLOAT_EQ(Engine::audioOf(rt).listenerVolume(), 1);
+    EXPECT_FLOAT_EQ(rt.audio().listenerVolume(), 1);
     EXPECT_FLOAT_EQ(UI_Fade_Control_CS::Instance->Fade_Image->color.a, 0);
 
     opener->Button_Push();
@@ -86,7 +86,7 @@ TEST_F(Scene_Opening, AFadedPushFreezesTheGameForTheFadeTimeOfRealTimeThenLoads)
     EXPECT_NEAR(frames, 30, 1) << "half a second of real time at 60 frames a second, time scale 0 or not";
     EXPECT_FLOAT_EQ(rt.clock().timeScale(), 1);
     EXPECT_EQ(General_Settings_CS::Current_Scene_Name, "01_Menu");
-    EXPECT_LT(Engine::audioOf(rt).listenerVolume(), 0.05f) << "the next scene starts nearly silent";
+    EXPECT_LT(rt.audio().listenerVolume(), 0.05f) << "the next scene starts nearly silent";
 }
 
 TEST_F(Scene_Opening, OnlyThePushedButtonStaysAndNothingRespondsAnyMore) {
@@ -149,11 +149,11 @@ TEST_F(Scene_Opening, TheFadeInRunsOnRealTimeAndKeepsTheImagesColour) {
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_NEAR(image.color.a, 0.5f, 0.02f);
-    EXPECT_NEAR(Engine::audioOf(rt).listenerVolume(), 0.5f, 0.02f);
+    EXPECT_NEAR(rt.audio().listenerVolume(), 0.5f, 0.02f);
     for (int i = 0; i < 31; ++i)
         frame();
     EXPECT_FLOAT_EQ(image.color.a, 0);
-    EXPECT_FLOAT_EQ(Engine::audioOf(rt).listenerVolume(), 1);
+    EXPECT_FLOAT_EQ(rt.audio().listenerVolume(), 1);
     EXPECT_FLOAT_EQ(image.color.r, 0.1f);
     EXPECT_FLOAT_EQ(image.color.b, 0.3f);
 }
@@ -164,7 +164,7 @@ TEST(Menu_Scenes, EveryMenuButtonOpensASceneWithAFaderAndAWayBack) {
     Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR}, &Builder::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrinting(false);
-    Engine::audioOf(rt).chooseOutput(Engine::AudioOutput::Silent);
+    rt.audio().chooseOutput(Engine::AudioOutput::Silent);
     Builder::Install(rt.assets());
     ASSERT_TRUE(rt.loadScene("01_Menu"));
     std::vector<std::string> opened;
@@ -250,7 +250,7 @@ TEST_F(Scene_Opening_Failure, ASceneThatDoesNotOpenGivesTheSceneBack) {
         for (int i = 0; i < 40; ++i) {
             frame();
             darkest = std::max(darkest, image.color.a);
-            quietest = std::min(quietest, Engine::audioOf(rt).listenerVolume());
+            quietest = std::min(quietest, rt.audio().listenerVolume());
         }
         EXPECT_EQ(rt.scene()->name(), "Start");
         EXPECT_EQ(rt.log().errorCount() - errorsBefore, loadErrors) << "the opener adds no error of its own";
@@ -260,7 +260,7 @@ TEST_F(Scene_Opening_Failure, ASceneThatDoesNotOpenGivesTheSceneBack) {
         EXPECT_TRUE(other.findChild("Label")->get<Engine::UiText>()->enabled());
         EXPECT_TRUE(toggle->interactable);
         EXPECT_FLOAT_EQ(image.color.a, 0) << "faded back in";
-        EXPECT_FLOAT_EQ(Engine::audioOf(rt).listenerVolume(), 1);
+        EXPECT_FLOAT_EQ(rt.audio().listenerVolume(), 1);
         if (c.fading) {
             EXPECT_GT(darkest, 0.9f) << "it had faded out";
             EXPECT_LT(quietest, 0.1f);

@@ -1,6 +1,6 @@
 // Frame counter, battery gauge, tablet adjustment, Japanese texts and the web-page button.
 
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Battery_Manager_CS.h"
 #include "game/frame/FPS_Counter_CS.h"
 #include "game/frame/Open_URL_CS.h"

@@ -1,7 +1,7 @@
 // The player's steer strategy: the A and D keys through the engine's input.
 
 #include "engine/input/InputSource.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/input/Steer_Wheel_Input_01_Mouse_CS.h"
 
 #include <gtest/gtest.h>

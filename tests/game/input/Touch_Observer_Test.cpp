@@ -1,7 +1,7 @@
 // On-screen buttons, their fingers and the free touches left for dragging.
 
 #include "engine/input/WindowInput.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/General_Settings_CS.h"

@@ -5,7 +5,7 @@
 #include "engine/data/Template.h"
 #include "engine/physics/Body.h"
 #include "engine/render/MeshHolder.h"
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "game/frame/Register_Game_Components.h"
 #include "game/mobility/Create_RoadWheel_CS.h"
 #include "game/mobility/Create_ScrollTrack_CS.h"

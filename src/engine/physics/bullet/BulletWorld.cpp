@@ -3,14 +3,15 @@
 
 #include "engine/physics/BulletWorld.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/bullet/WorldImpl.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -203,7 +204,7 @@ void BulletWorld::rebuildJoint(Joint& joint) {
 }
 
 Log& BulletWorld::log() {
-    return impl_->scene.runtime().log();
+    return impl_->scene.host().log;
 }
 
 // ---- contacts ---------------------------------------------------------------------------------------------

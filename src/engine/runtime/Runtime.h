@@ -115,7 +115,10 @@ public:
     void resetProfile() { profile_ = {}; }
 
     // ---- services ----
-    void setInput(std::unique_ptr<InputSource> input) { input_ = std::move(input); }
+    void setInput(std::unique_ptr<InputSource> input) {
+        input_ = std::move(input);
+        if (input_) services_.provide(*input_);
+    }
     InputSource& input() { return *input_; }
     // The screen (or window) size in pixels; headless runs use 1280 x 720.
     Vec2 screenSize() const {
@@ -127,7 +130,10 @@ public:
     UiRouter& ui() { return ui_; }
     // The device as the game sees it (read from the environment at start; tests may change it).
     DeviceInfo& device() { return device_; }
-    void setPresenter(std::unique_ptr<Presenter> presenter) { presenter_ = std::move(presenter); }
+    void setPresenter(std::unique_ptr<Presenter> presenter) {
+        presenter_ = std::move(presenter);
+        if (presenter_) services_.provide(*presenter_);
+    }
     // The picture: its size, the render scale, the display's refresh rate.
     Presenter& presenter() { return *presenter_; }
     // What the presenters draw over the scene: the user interface as a 2D draw list.
@@ -151,7 +157,8 @@ private:
 
     Clock clock_;
     Log log_;
-    SceneHost host_{clock_, log_, *this}; // what the scenes this runtime runs reach
+    ServiceTable services_;
+    SceneHost host_{clock_, log_, *this, services_}; // what the scenes this runtime runs reach
     Random random_;
     ComponentRegistry classes_;
     std::unique_ptr<AssetLibrary> assets_;

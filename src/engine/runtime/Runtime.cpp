@@ -1,4 +1,4 @@
-#include "engine/scene/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include "engine/audio/SoundClip.h"
 #include "engine/data/SceneLoader.h"
@@ -31,6 +31,14 @@ Runtime::Runtime(RuntimeSettings settings, const std::function<void(ComponentReg
     input_ = std::make_unique<InputSource>();
     presenter_ = std::make_unique<Presenter>();
     overlay_ = std::make_unique<UiDrawList>(log_);
+    services_.provide(random_);
+    services_.provide(*assets_);
+    services_.provide(*audio_);
+    services_.provide(*input_);
+    services_.provide(*presenter_);
+    services_.provide(*overlay_);
+    services_.provide(device_);
+    services_.provide(ui_);
 }
 
 Runtime::~Runtime() {
