@@ -3,6 +3,7 @@
 // layout and pointer routing of the battle scene's controls.
 
 #include "app/Frame_Driver.h"
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -20,7 +21,7 @@ using namespace Brackenfold;
 std::unique_ptr<Engine::Runtime> battle() {
     ::setenv("OAKRUN_AUDIO", "null", 0);
     auto rt = std::make_unique<Engine::Runtime>(Engine::RuntimeSettings{OAKRUN_BENCH_ASSET_DIR},
-                                                &Oakrun::Builder::Register_All_Components);
+                                                &Brackenfold::Oakrun::App::Register_All_Components);
     rt->log().setPrinting(false);
     Oakrun::Builder::Install(rt->assets());
     rt->loadScene("Test_Ground");

@@ -15,6 +15,7 @@
 // bare.
 
 #include "BareJoint.h"
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Body.h"
@@ -65,7 +66,7 @@ struct TankField {
         Engine::RuntimeSettings settings;
         settings.assetRoot = OAKRUN_BENCH_ASSET_DIR;
         settings.seed = 1;
-        rt = std::make_unique<Engine::Runtime>(settings, &Oakrun::Builder::Register_All_Components);
+        rt = std::make_unique<Engine::Runtime>(settings, &Brackenfold::Oakrun::App::Register_All_Components);
         rt->log().setPrinting(false);
         Oakrun::Builder::Install(rt->assets());
         scene = &rt->newScene("Tank_Bench");

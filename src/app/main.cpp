@@ -10,6 +10,7 @@
 // training battle with a short scripted drive, and tells what happened.
 
 #include "Frame_Driver.h"
+#include "Game_Classes.h"
 #include "Headless_Demo.h"
 #include "app/Tank_Report.h"
 #include "builder/Tank_Builder.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? code : 2;
     }
 
-    Engine::Runtime runtime({assetRoot, seed, configDir}, &Oakrun::Builder::Register_All_Components);
+    Engine::Runtime runtime({assetRoot, seed, configDir}, &Brackenfold::Oakrun::App::Register_All_Components);
     Oakrun::Builder::Install(runtime.assets()); // tank templates are assembled as they are loaded
 
     if (listScenes) {

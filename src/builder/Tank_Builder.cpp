@@ -16,7 +16,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/frame/Layer_Settings_CS.h"
-#include "game/frame/Register_Game_Components.h"
 #include "game/mobility/Create_IdlerWheel_CS.h"
 #include "game/mobility/Create_RoadWheel_CS.h"
 #include "game/mobility/Create_RoadWheel_Type89_CS.h"
@@ -479,11 +478,6 @@ void buildGroup(Context& ctx, Node& group) {
 
 void Register_Builder_Components(Engine::ComponentRegistry& registry) {
     registry.add<Hull_Recipe_CS>();
-}
-
-void Register_All_Components(Engine::ComponentRegistry& registry) {
-    Register_Game_Components(registry);
-    Register_Builder_Components(registry);
 }
 
 void Install(Engine::AssetLibrary& assets) {

@@ -36,8 +36,6 @@ inline constexpr float Track_Thickness = 0.05f;
 
 // The builder's component classes (the hull recipe).
 void Register_Builder_Components(Engine::ComponentRegistry& registry);
-// The game's classes and the builder's: what the game and its tests give the runtime.
-void Register_All_Components(Engine::ComponentRegistry& registry);
 
 // From now on, every template the library loads is assembled as it is loaded.
 void Install(Engine::AssetLibrary& assets);

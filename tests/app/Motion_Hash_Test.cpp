@@ -4,6 +4,7 @@
 // structure must not change it; a change of behaviour changes it on purpose, and then the recorded figures
 // are written anew (OAKRUN_RECORD_MOTION_HASH=1) and the commit says why.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
@@ -79,7 +80,7 @@ Result runDrive(const Drive& drive) {
     settings.assetRoot = OAKRUN_TEST_ASSET_DIR;
     settings.seed = 11;
     settings.storeFolder = std::filesystem::temp_directory_path() / "oakrun_motion_hash_store";
-    Runtime rt(settings, &Oakrun::Builder::Register_All_Components);
+    Runtime rt(settings, &Brackenfold::Oakrun::App::Register_All_Components);
     rt.log().setPrintLevel(LogLevel::Error);
     Oakrun::Builder::Install(rt.assets());
     const auto events =

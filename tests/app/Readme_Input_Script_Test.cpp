@@ -2,6 +2,7 @@
 // drive stick pushed forward by the script in the same frame as W goes up. The stick keeps the script's
 // value and the tank drives on.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
@@ -45,7 +46,7 @@ TEST(Readme_Input_Script, TheExampleHoldsTheStickForwardAndTheTankDrivesOn) {
     Engine::RuntimeSettings settings;
     settings.assetRoot = OAKRUN_TEST_ASSET_DIR;
     settings.storeFolder = std::filesystem::temp_directory_path() / "oakrun_readme_script_store";
-    Engine::Runtime rt(settings, &Builder::Register_All_Components);
+    Engine::Runtime rt(settings, &Brackenfold::Oakrun::App::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrintLevel(Engine::LogLevel::Error);
     Builder::Install(rt.assets());

@@ -2,6 +2,7 @@
 // then five seconds turning right. The tank must cover the ground, turn the right way, and the orbit
 // camera must follow it without turning with it.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -37,7 +38,7 @@ TEST(Training_Drive, ScriptedForwardThenRightTurnMovesTheTankAndTheOrbitCameraKe
     Engine::RuntimeSettings settings;
     settings.assetRoot = OAKRUN_TEST_ASSET_DIR;
     settings.seed = 3;
-    Engine::Runtime rt(settings, &Builder::Register_All_Components);
+    Engine::Runtime rt(settings, &Brackenfold::Oakrun::App::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrintLevel(Engine::LogLevel::Error);
     Builder::Install(rt.assets());

@@ -2,6 +2,7 @@
 
 // The test ground with its medium tank, run headless at the fixed step, and gauges for the running gear.
 
+#include "app/Game_Classes.h"
 #include "builder/Hull_Recipe_CS.h"
 #include "builder/Tank_Builder.h"
 #include "engine/core/MathUtil.h"
@@ -105,7 +106,7 @@ protected:
         return s;
     }
 
-    Tank_World() : rt(settings(), &Builder::Register_All_Components) {
+    Tank_World() : rt(settings(), &Brackenfold::Oakrun::App::Register_All_Components) {
         rt.log().setCapture(true);
         rt.log().setPrintLevel(Engine::LogLevel::Error);
         Builder::Install(rt.assets());

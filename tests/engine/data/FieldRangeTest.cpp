@@ -3,6 +3,7 @@
 // object's path, the component and the field, and the field keeps its default.
 
 #include "DataTestSupport.h"
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/data/RecordJson.h"
 #include "engine/physics/Body.h"
@@ -20,7 +21,7 @@ using namespace DataTest;
 
 std::unique_ptr<Runtime> gameRuntime(const std::filesystem::path& root) {
     auto rt = std::make_unique<Runtime>(RuntimeSettings{root, 1}, [](ComponentRegistry& r) {
-        Brackenfold::Oakrun::Builder::Register_All_Components(r);
+        Brackenfold::Oakrun::App::Register_All_Components(r);
     });
     rt->log().setCapture(true);
     rt->log().setPrinting(false);

@@ -2,6 +2,7 @@
 // before they become paths.
 
 #include "DataTestSupport.h"
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/data/AssetNames.h"
 #include "game/frame/Register_Game_Components.h"
@@ -170,7 +171,7 @@ TEST(DataAssetNames, AcceptOnlyPlainRelativeNames) {
 // The shipped data must load cleanly with the game's classes: a typo in a field or an id shows here.
 TEST(DataShippedAssets, EveryListedSceneAndEveryTemplateLoadsWithoutMessages) {
     Runtime rt({OAKRUN_TEST_ASSET_DIR, 1},
-               [](ComponentRegistry& r) { Brackenfold::Oakrun::Builder::Register_All_Components(r); });
+               [](ComponentRegistry& r) { Brackenfold::Oakrun::App::Register_All_Components(r); });
     Brackenfold::Oakrun::Builder::Install(rt.assets()); // tank templates are assembled as they load
     rt.log().setCapture(true);
     rt.log().setPrinting(false);

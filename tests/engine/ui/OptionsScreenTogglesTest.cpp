@@ -1,6 +1,7 @@
 // The options screen's rows of choices as a player taps them: whatever is tapped, each row shows exactly the
 // current choice. The screen is the game's own template, placed by the menu.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/runtime/Runtime.h"
@@ -25,7 +26,7 @@ TEST(Options_Screen_Toggles, ARowAlwaysShowsExactlyTheCurrentChoice) {
     const auto store = std::filesystem::temp_directory_path() / "oakrun_options_toggles_store";
     General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
     Option_Data& options = *General_Settings_CS::Current_Option_Data;
-    Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR, 0, store}, &Builder::Register_All_Components);
+    Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR, 0, store}, &Brackenfold::Oakrun::App::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrinting(false);
     rt.audio().chooseOutput(Engine::AudioOutput::Silent);

@@ -2,6 +2,7 @@
 // the orbit camera, driven by an input script on the 1280 x 720 headless screen. Thumbs on the sticks drive
 // and leave the view alone; a free finger's drag turns the view as far at any frame rate.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/ScriptedInput.h"
@@ -54,7 +55,7 @@ Played play(int fps) {
     Engine::RuntimeSettings settings;
     settings.assetRoot = OAKRUN_TEST_ASSET_DIR;
     settings.storeFolder = store;
-    Engine::Runtime rt(settings, &Builder::Register_All_Components);
+    Engine::Runtime rt(settings, &Brackenfold::Oakrun::App::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrintLevel(Engine::LogLevel::Error);
     rt.audio().chooseOutput(Engine::AudioOutput::Silent);

@@ -1,5 +1,6 @@
 // The options screen: rows of choices, switches, and their effect on the picture, the frame rate and sound.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/runtime/Runtime.h"
@@ -145,7 +146,8 @@ TEST(Options_Screen_Template, OpensShowsTheLicenceAndClosesInTheMenuAndInABattle
     for (const char* sceneName : {"01_Menu", "Test_Ground"}) {
         SCOPED_TRACE(sceneName);
         General_Settings_CS::Current_Option_Data = std::make_shared<Option_Data>();
-        Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR, 0, store}, &Builder::Register_All_Components);
+        Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR, 0, store},
+                           &Brackenfold::Oakrun::App::Register_All_Components);
         rt.log().setCapture(true);
         rt.log().setPrinting(false);
         rt.audio().chooseOutput(Engine::AudioOutput::Silent);

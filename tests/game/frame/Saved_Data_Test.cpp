@@ -1,6 +1,7 @@
 // The saved option record: the stored text, when it is written, broken texts at start-up, and runs that
 // start in a scene other than the loading scene.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/runtime/Runtime.h"
@@ -44,7 +45,7 @@ protected:
     }
     std::unique_ptr<Engine::Runtime> runtime() {
         auto rt = std::make_unique<Engine::Runtime>(Engine::RuntimeSettings{OAKRUN_TEST_ASSET_DIR, 0, folder},
-                                                    &Oakrun::Builder::Register_All_Components);
+                                                    &Brackenfold::Oakrun::App::Register_All_Components);
         rt->log().setCapture(true);
         rt->log().setPrinting(false);
         rt->audio().chooseOutput(Engine::AudioOutput::Silent);

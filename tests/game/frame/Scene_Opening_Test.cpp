@@ -1,6 +1,7 @@
 // Scene-opening buttons, fades on real time, the return-to-menu dialog, scenes that do not open, and the
 // scenes the menu opens.
 
+#include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/runtime/Runtime.h"
@@ -161,7 +162,7 @@ TEST_F(Scene_Opening, TheFadeInRunsOnRealTimeAndKeepsTheImagesColour) {
 // Every scene the menu opens is a battle with the battle rig: a fader, and a return dialog whose confirm
 // button leads back to the menu (on a phone there is no other way back).
 TEST(Menu_Scenes, EveryMenuButtonOpensASceneWithAFaderAndAWayBack) {
-    Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR}, &Builder::Register_All_Components);
+    Engine::Runtime rt({OAKRUN_TEST_ASSET_DIR}, &Brackenfold::Oakrun::App::Register_All_Components);
     rt.log().setCapture(true);
     rt.log().setPrinting(false);
     rt.audio().chooseOutput(Engine::AudioOutput::Silent);
