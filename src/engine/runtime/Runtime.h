@@ -30,6 +30,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Presenter.h"
 #include "engine/render/Visibility.h"
+#include "engine/runtime/Services.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneHost.h"
@@ -73,7 +74,7 @@ struct FrameProfile {
     double components() const { return stepCalls + frameCalls + lateCalls; }
 };
 
-class Runtime {
+class Runtime final : public Services {
 public:
     // `registerClasses` adds the game's component classes next to the engine's own.
     explicit Runtime(RuntimeSettings settings,
@@ -82,16 +83,16 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    Clock& clock() { return clock_; }
-    Log& log() { return log_; }
-    Random& random() { return random_; }
+    Clock& clock() override { return clock_; }
+    Log& log() override { return log_; }
+    Random& random() override { return random_; }
     ComponentRegistry& classes() { return classes_; }
     // The sound output (opened when something first plays) with the listener volume and the mixer.
-    AudioDevice& audio() { return *audio_; }
+    AudioDevice& audio() override { return *audio_; }
     // The persistent key-value store, opened on first use. What is set there reaches the disk when the
     // application is paused or quits (after the components' calls), if anything changed.
-    StringStore& store();
-    AssetLibrary& assets() { return *assets_; }
+    StringStore& store() override;
+    AssetLibrary& assets() override { return *assets_; }
 
     // ---- scenes ----
     Scene* scene() { return scene_.get(); }
@@ -102,12 +103,13 @@ public:
     Scene& newScene(std::string name);
     // Asks for a scene change at the end of this frame. False (and an error) for a name not in the list.
     // `onFailed` runs at the end of the frame if the scene then does not load (the current scene stays).
-    bool requestScene(std::string_view name, std::function<void()> onFailed = {});
-    bool requestScene(int buildIndex);
+    bool requestScene(std::string_view name, std::function<void()> onFailed) override;
+    bool requestScene(std::string_view name) { return requestScene(name, {}); }
+    bool requestScene(int buildIndex) override;
 
     // ---- frames ----
     void frame(float unscaledDeltaTime);
-    void requestQuit() { quitRequested_ = true; }
+    void requestQuit() override { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     void notifyAppPaused(bool paused);
     void notifyAppQuitting();
@@ -119,23 +121,23 @@ public:
         input_ = std::move(input);
         if (input_) services_.provide(*input_);
     }
-    InputSource& input() { return *input_; }
+    InputSource& input() override { return *input_; }
     // The screen (or window) size in pixels; headless runs use 1280 x 720.
-    Vec2 screenSize() const {
+    Vec2 screenSize() const override {
         return {static_cast<float>(presenter_->viewWidth()), static_cast<float>(presenter_->viewHeight())};
     }
     void setScreenSize(const Vec2& pixels) {
         presenter_->setViewSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
     }
-    UiRouter& ui() { return ui_; }
+    UiRouter& ui() override { return ui_; }
     // The device as the game sees it (read from the environment at start; tests may change it).
-    DeviceInfo& device() { return device_; }
+    DeviceInfo& device() override { return device_; }
     void setPresenter(std::unique_ptr<Presenter> presenter) {
         presenter_ = std::move(presenter);
         if (presenter_) services_.provide(*presenter_);
     }
     // The picture: its size, the render scale, the display's refresh rate.
-    Presenter& presenter() { return *presenter_; }
+    Presenter& presenter() override { return *presenter_; }
     // What the presenters draw over the scene: the user interface as a 2D draw list.
     OverlaySource& overlay() { return *overlay_; }
     // Which drawables the cameras see (computed headless too).
@@ -144,7 +146,7 @@ public:
     // scenes made after the call.
     void setPhysicsFactory(std::function<std::unique_ptr<PhysicsWorld>(Scene&)> factory);
     // The current scene's physics world (a null world while there is no scene).
-    PhysicsWorld& physics() {
+    PhysicsWorld& physics() override {
         PhysicsWorld* world = scene_ ? scene_->system<PhysicsWorld>() : nullptr;
         return world ? *world : noWorld_;
     }

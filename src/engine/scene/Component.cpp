@@ -18,8 +18,8 @@ Transform& Component::transform() const {
 Scene& Component::scene() const {
     return node_->scene();
 }
-Runtime& Component::runtime() const {
-    return node_->scene().runtime();
+Services& Component::services() const {
+    return node_->scene().host().game;
 }
 const Clock& Component::time() const {
     return node_->scene().host().clock;
@@ -27,7 +27,7 @@ const Clock& Component::time() const {
 Log& Component::log() const {
     return node_->scene().host().log;
 }
-const ServiceTable* Component::services() const {
+const ServiceTable* Component::serviceTable() const {
     const Scene& s = node_->scene();
     return s.hasRuntime() ? &s.host().services : nullptr;
 }

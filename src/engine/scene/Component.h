@@ -16,7 +16,7 @@ namespace Brackenfold::Engine {
 class Clock;
 class Log;
 class Node;
-class Runtime;
+class Services;
 class Scene;
 class Transform;
 struct PointerEvent;
@@ -56,16 +56,16 @@ public:
     Node& node() const { return *node_; }
     Transform& transform() const;
     Scene& scene() const;
-    // The runtime running the scene, for the game's components (the engine's own reach their services by
-    // type instead).
-    Runtime& runtime() const;
+    // What the game's components reach of the engine while the scene runs (runtime/Services.h); the engine's
+    // own components reach their services by type instead.
+    Services& services() const;
     // A service of the running scene by its type (see ServiceTable); nullptr in a template or when nobody
     // provides one.
     template <class T> T* service() const {
-        const ServiceTable* table = services();
+        const ServiceTable* table = serviceTable();
         return table ? table->find<T>() : nullptr;
     }
-    const ServiceTable* services() const;
+    const ServiceTable* serviceTable() const;
     const Clock& time() const;
     Log& log() const;
 

@@ -12,10 +12,6 @@ namespace Brackenfold::Engine {
 Scene::Scene(const SceneHost* host, std::string name, int buildIndex)
     : host_(host), name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Runtime& Scene::runtime() const {
-    return host_->runtime;
-}
-
 void Scene::addSystem(std::unique_ptr<SceneSystem> system) {
     if (system) systems_.push_back(std::move(system));
 }

@@ -14,7 +14,7 @@
 
 namespace Brackenfold::Engine {
 
-class Runtime;
+class Services;
 struct SceneHost;
 
 // One scene: its objects, the components scheduled for the engine calls, its routines and the destructions
@@ -30,7 +30,6 @@ public:
 
     // Only while the scene runs (hasRuntime), never for a template.
     const SceneHost& host() const { return *host_; }
-    Runtime& runtime() const;
     bool hasRuntime() const { return host_ != nullptr; }
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }

@@ -4,16 +4,16 @@ namespace Brackenfold::Engine {
 
 class Clock;
 class Log;
-class Runtime;
+class Services;
 class ServiceTable;
 
-// What a running scene needs of whoever runs it: the frame clock and the log, and the services its
-// components reach by type (Component::service). The runtime is handed on to the game's components
-// (Component::runtime) without the scene knowing anything of it.
+// What a running scene needs of whoever runs it: the frame clock and the log; the game's services, handed on
+// to the game's components (Component::services) without the scene knowing anything of them; and the
+// engine's services by type (Component::service).
 struct SceneHost {
     Clock& clock;
     Log& log;
-    Runtime& runtime;
+    Services& game;
     const ServiceTable& services;
 };
 

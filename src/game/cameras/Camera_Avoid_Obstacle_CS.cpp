@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
 
@@ -45,8 +45,8 @@ void Camera_Avoid_Obstacle_CS::onStep() {
     const Engine::Vec3 from = pivot->transform().position();
     const Engine::Vec3 towards = transform().position() - from;
     Engine::QueryHit hit;
-    if (runtime().physics().castSphere(from, kSphereRadius, towards, initialDist, hit,
-                                       Layer_Settings_CS::Bits(Layer_Settings_CS::Camera_Layer_Mask))) {
+    if (services().physics().castSphere(from, kSphereRadius, towards, initialDist, hit,
+                                        Layer_Settings_CS::Bits(Layer_Settings_CS::Camera_Layer_Mask))) {
         isAvoiding = true;
         // Never closer than 2, but never pushed out beyond the scene distance either (a camera placed
         // nearer than 2, like the first-person one, stays where it is).

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 namespace Brackenfold::Engine {
-class Runtime;
+class Services;
 }
 
 namespace Brackenfold::Oakrun {
@@ -23,9 +23,9 @@ public:
     // goes on.
     void Load();
     // The same for any component of a run.
-    static void Load_Option_Data(Engine::Runtime& runtime);
+    static void Load_Option_Data(Engine::Services& services);
     // Load_Option_Data, unless this process has already read the record.
-    static void Load_Option_Data_Once(Engine::Runtime& runtime);
+    static void Load_Option_Data_Once(Engine::Services& services);
 
     void onBegin() override;
 };

@@ -1,6 +1,9 @@
 #include "game/frame/Game_Controller_CS.h"
 
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Clock.h"
+#include "engine/input/InputSource.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Services.h"
 #include "game/frame/Layer_Settings_CS.h"
 
 namespace Brackenfold::Oakrun {
@@ -11,7 +14,7 @@ void Game_Controller_CS::onCreate() {
 }
 
 void Game_Controller_CS::onBegin() {
-    Engine::Runtime& rt = runtime();
+    Engine::Services& rt = services();
     rt.clock().setFixedDeltaTime(fixedTimeStep);
     rt.physics().setSleepThreshold(sleepThreshold);
     rt.physics().setGravity(Engine::Vec3::up() * gravity);
@@ -20,11 +23,11 @@ void Game_Controller_CS::onBegin() {
 
 void Game_Controller_CS::onFrame() {
     // No confirmation and no saving of its own: the quit notification saves.
-    if (runtime().input().keyWentDown(Engine::Key::Escape)) runtime().requestQuit();
+    if (services().input().keyWentDown(Engine::Key::Escape)) services().requestQuit();
 }
 
 void Game_Controller_CS::Pause(bool isPaused) {
-    runtime().clock().setTimeScale(isPaused ? 0.0f : 1.0f);
+    services().clock().setTimeScale(isPaused ? 0.0f : 1.0f);
     Is_Paused = isPaused;
     if (!Pause_Event.Empty()) Pause_Event.Invoke(isPaused);
 }

@@ -1,7 +1,11 @@
 #include "game/frame/Option_Manager_CS.h"
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/render/Presenter.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
 
@@ -83,19 +87,19 @@ void Option_Manager_CS::onBegin() {
 }
 
 void Option_Manager_CS::Apply_Rendering() {
-    runtime().presenter().setRenderScale(
+    services().presenter().setRenderScale(
         Render_Scale(General_Settings_CS::Current_Option_Data->Rendering_Index));
 }
 
 void Option_Manager_CS::Apply_Frame_Rate() {
-    const int refresh = runtime().presenter().displayRefreshRate();
-    runtime().clock().setTargetFrameRate(
+    const int refresh = services().presenter().displayRefreshRate();
+    services().clock().setTargetFrameRate(
         General_Settings_CS::Current_Option_Data->Target_FPS_Index == 1 ? refresh / 2 : refresh);
 }
 
 void Option_Manager_CS::Apply_Sound() {
-    runtime().audio().setMixerLevel(
-        "Sound", General_Settings_CS::Current_Option_Data->Enable_Sound ? 0.0f : -80.0f);
+    services().audio().setMixerLevel("Sound",
+                                     General_Settings_CS::Current_Option_Data->Enable_Sound ? 0.0f : -80.0f);
 }
 
 void Option_Manager_CS::Apply_FPS_Text() {

@@ -2,7 +2,11 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/frame/Confirm_Return_To_Menu_CS.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/General_Settings_CS.h"
@@ -20,7 +24,7 @@ void UI_Fade_Control_CS::onBegin() {
 
 void UI_Fade_Control_CS::show(float alpha, float volume) {
     if (Engine::UiImage* image = Fade_Image.get()) image->color.a = alpha; // red, green and blue stay
-    runtime().audio().setListenerVolume(volume);
+    services().audio().setListenerVolume(volume);
 }
 
 Engine::Routine UI_Fade_Control_CS::Fade_In() {
@@ -91,8 +95,8 @@ void Scene_Open_CS::Enable_Buttons() {
 }
 
 Engine::Routine Scene_Open_CS::Open(bool fading) {
-    timeScaleBeforePush = runtime().clock().timeScale();
-    runtime().clock().setTimeScale(0); // the game freezes
+    timeScaleBeforePush = services().clock().timeScale();
+    services().clock().setTimeScale(0); // the game freezes
     if (pushSound)
         if (Engine::SoundSource* source = node().get<Engine::SoundSource>()) source->playOver(pushSound);
     bool fadedOut = false;
@@ -105,7 +109,7 @@ Engine::Routine Scene_Open_CS::Open(bool fading) {
             t += time().unscaledDeltaTime();
         }
     }
-    runtime().clock().setTimeScale(1);
+    services().clock().setTimeScale(1);
     if (Scene_Name.empty()) Scene_Name = scene().name();
     const std::string previousSceneName = General_Settings_CS::Current_Scene_Name;
     General_Settings_CS::Current_Scene_Name = Scene_Name;
@@ -113,7 +117,7 @@ Engine::Routine Scene_Open_CS::Open(bool fading) {
     auto failed = [self = Engine::Handle<Scene_Open_CS>(this), fadedOut, previousSceneName] {
         if (Scene_Open_CS* opener = self.get()) opener->Open_Failed(fadedOut, previousSceneName);
     };
-    if (!runtime().requestScene(Scene_Name, failed)) failed();
+    if (!services().requestScene(Scene_Name, failed)) failed();
 }
 
 void Scene_Open_CS::Open_Failed(bool fadedOut, const std::string& previousSceneName) {
@@ -121,7 +125,7 @@ void Scene_Open_CS::Open_Failed(bool fadedOut, const std::string& previousSceneN
     log().info("'" + node().name() + "': scene '" + Scene_Name + "' did not open; back to '" +
                scene().name() + "'.");
     General_Settings_CS::Current_Scene_Name = previousSceneName;
-    runtime().clock().setTimeScale(timeScaleBeforePush);
+    services().clock().setTimeScale(timeScaleBeforePush);
     Enable_Buttons();
     if (UI_Fade_Control_CS* fader = UI_Fade_Control_CS::Instance.get(); fadedOut && fader) {
         fader->stopRoutine("Fade_Out");

@@ -1,9 +1,14 @@
 // The frames-per-second counter, the battery gauge, the tablet adjustment, the Japanese text switch and the
 // web-page button.
 
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/WebPage.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/frame/Battery_Manager_CS.h"
 #include "game/frame/FPS_Counter_CS.h"
 #include "game/frame/General_Settings_CS.h"
@@ -74,7 +79,7 @@ void Battery_Manager_CS::Update_Life(float value) {
 // ---- tablet adjustment ------------------------------------------------------------------------------------
 
 void UI_Adjuster_CS::onBegin() {
-    if (runtime().device().model.find("iPad") != std::string::npos)
+    if (services().device().model.find("iPad") != std::string::npos)
         if (Engine::UiRect* rect = node().get<Engine::UiRect>()) {
             rect->scale = {adjustScale, adjustScale};
             rect->position.y += adjustHeight;
@@ -85,7 +90,7 @@ void UI_Adjuster_CS::onBegin() {
 // ---- Japanese texts ---------------------------------------------------------------------------------------
 
 void UI_Switch_Language_CS::onCreate() {
-    if (!General_Settings_CS::Use_Japanese || !runtime().device().languageIsJapanese()) return;
+    if (!General_Settings_CS::Use_Japanese || !services().device().languageIsJapanese()) return;
     Engine::UiText* text = node().get<Engine::UiText>();
     if (!text) return;
     // Each "return" becomes a real line break, which the text display shows as a new line.

@@ -1,6 +1,6 @@
 #include "game/input/Camera_Rotation_Input_CS.h"
 
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
 #include "game/cameras/Camera_Rotation_CS.h"
 #include "game/input/Touch_Observer_CS.h"
 
@@ -36,7 +36,7 @@ void Camera_Rotation_Input_CS::Get_Input() {
         return;
     }
 
-    const Engine::Vec2 screen = runtime().screenSize();
+    const Engine::Vec2 screen = services().screenSize();
     const Engine::Vec2 p = touches[0].position;
     const float dx = (p.x - previousPos.x) * 0.15f;
     const float dy = (p.y - previousPos.y) * 0.15f;

@@ -1,6 +1,6 @@
 #include "game/input/Camera_Zoom_Input_CS.h"
 
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
 #include "game/cameras/Camera_Zoom_CS.h"
 #include "game/input/Touch_Observer_CS.h"
 
@@ -32,7 +32,7 @@ void Camera_Zoom_Input_CS::Get_Input() {
     }
     const float d = Engine::distance(touches[0].position, touches[1].position);
     // Spreading the fingers zooms in (a negative demand narrows the view).
-    zoom->Zoom_Input = -(d - previousDist) / runtime().screenSize().x * 2.0f;
+    zoom->Zoom_Input = -(d - previousDist) / services().screenSize().x * 2.0f;
     previousDist = d;
 }
 

@@ -1,13 +1,13 @@
 #include "game/input/Steer_Wheel_Input_01_Mouse_CS.h"
 
 #include "engine/input/InputSource.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
 
 namespace Brackenfold::Oakrun {
 
 void Steer_Wheel_Input_01_Mouse_CS::Get_Input() {
     if (!steerScript) return;
-    const Engine::InputSource& input = runtime().input();
+    const Engine::InputSource& input = services().input();
     float value = 0;
     if (input.keyHeld(Engine::Key::A))
         value = -1;

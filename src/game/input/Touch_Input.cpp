@@ -1,6 +1,9 @@
 // The touch observer, the on-screen buttons' listener and the cursor manager.
 
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Services.h"
+#include "engine/scene/Node.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/UiElements.h"
 #include "game/frame/General_Settings_CS.h"
@@ -34,8 +37,8 @@ void Touch_Observer_CS::Remove_Listener_Script(Touch_Event_Listener_CS* listener
 void Touch_Observer_CS::refresh() {
     refreshedFrame = time().frameCount();
     freeTouchList.clear();
-    const Engine::UiRouter& ui = runtime().ui();
-    for (const Engine::Touch& touch : runtime().input().touches()) {
+    const Engine::UiRouter& ui = services().ui();
+    for (const Engine::Touch& touch : services().input().touches()) {
         const bool held = ui.holds(touch.fingerId) ||
                           std::any_of(listenerScripts.begin(), listenerScripts.end(), [&](const auto& h) {
                               const Touch_Event_Listener_CS* l = h.get();
@@ -164,8 +167,8 @@ void Touch_Event_Listener_CS::SwitchButtonDown() {
 
 void Input_Type_Manager_CS::Set_Cursor_State() {
     if (!Show_Cursor_Forcibly) return;
-    runtime().input().setCursorLocked(false);
-    runtime().input().setCursorVisible(true);
+    services().input().setCursorLocked(false);
+    services().input().setCursorVisible(true);
 }
 
 } // namespace Brackenfold::Oakrun

@@ -1,10 +1,11 @@
 #include "game/mobility/Drive_Control_CS.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
 #include "engine/scene/Scene.h"
 #include "game/frame/Game_Controller_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
@@ -140,8 +141,8 @@ void Drive_Control_CS::Anti_Spin() {
 void Drive_Control_CS::Anti_Slip() {
     const Engine::Transform& hull = thisTransform->transform();
     Engine::QueryHit hit;
-    if (!runtime().physics().castRay(hull.position(), -hull.up(), Ray_Distance, hit,
-                                     Layer_Settings_CS::Bits(Layer_Settings_CS::Anti_Slipping_Layer_Mask)))
+    if (!services().physics().castRay(hull.position(), -hull.up(), Ray_Distance, hit,
+                                      Layer_Settings_CS::Bits(Layer_Settings_CS::Anti_Slipping_Layer_Mask)))
         return;
     Engine::Body& body = *thisRigidbody;
     if (body.isSleeping()) return; // at rest: there is no slip to correct

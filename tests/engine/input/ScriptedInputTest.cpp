@@ -33,7 +33,7 @@ class Input_Probe : public Component {
 public:
     std::vector<std::string> seen;
     void onFrame() override {
-        InputSource& in = runtime().input();
+        InputSource& in = services().input();
         std::string s;
         if (in.keyWentDown(Key::W)) s += "w-down ";
         if (in.keyHeld(Key::W)) s += "w-held ";
