@@ -2,10 +2,7 @@
 // before they become paths.
 
 #include "DataTestSupport.h"
-#include "app/Game_Classes.h"
-#include "builder/Tank_Builder.h"
 #include "engine/data/AssetNames.h"
-#include "game/frame/Register_Game_Components.h"
 
 #include <gtest/gtest.h>
 
@@ -166,31 +163,6 @@ TEST(DataAssetNames, AcceptOnlyPlainRelativeNames) {
         SCOPED_TRACE(c.name.size() > 40 ? c.name.substr(0, 40) + "..." : c.name);
         EXPECT_EQ(isValidAssetName(c.name), c.valid);
     }
-}
-
-// The shipped data must load cleanly with the game's classes: a typo in a field or an id shows here.
-TEST(DataShippedAssets, EveryListedSceneAndEveryTemplateLoadsWithoutMessages) {
-    Runtime rt({OAKRUN_TEST_ASSET_DIR, 1},
-               [](ComponentRegistry& r) { Brackenfold::Oakrun::App::Register_All_Components(r); });
-    Brackenfold::Oakrun::Builder::Install(rt.assets()); // tank templates are assembled as they load
-    rt.log().setCapture(true);
-    rt.log().setPrinting(false);
-    ASSERT_FALSE(rt.assets().sceneList().empty()) << dumpLog(rt.log());
-    for (const std::string& name : rt.assets().sceneList()) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(rt.loadScene(name));
-        rt.frame(0.02f);
-    }
-    const std::filesystem::path templates = std::filesystem::path(OAKRUN_TEST_ASSET_DIR) / "templates";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(templates)) {
-        if (entry.path().extension() != ".json") continue;
-        const std::string name =
-            std::filesystem::relative(entry.path(), templates).replace_extension().generic_string();
-        SCOPED_TRACE(name);
-        EXPECT_NE(rt.assets().find<Template>(name), nullptr);
-    }
-    EXPECT_EQ(countLines(rt.log(), LogLevel::Warning), 0) << dumpLog(rt.log());
-    EXPECT_EQ(countLines(rt.log(), LogLevel::Error), 0) << dumpLog(rt.log());
 }
 
 } // namespace

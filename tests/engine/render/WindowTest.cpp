@@ -13,7 +13,6 @@
 #include "engine/render/ScreenshotButton.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiElements.h"
-#include "game/frame/Register_Game_Components.h"
 
 #include <cctype>
 #include <cstdlib>

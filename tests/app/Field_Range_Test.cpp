@@ -2,7 +2,7 @@
 // radius 0, an infinite drag) is refused where the data is loaded, with an error naming the file, the
 // object's path, the component and the field, and the field keeps its default.
 
-#include "DataTestSupport.h"
+#include "../engine/data/DataTestSupport.h"
 #include "app/Game_Classes.h"
 #include "builder/Tank_Builder.h"
 #include "engine/data/RecordJson.h"

@@ -2,7 +2,7 @@
 // template files and in saved records alike. A number outside the type is an error naming the field, and the
 // field keeps its default; nothing is wrapped round (the largest unsigned 64-bit number once became -1).
 
-#include "DataTestSupport.h"
+#include "../../engine/data/DataTestSupport.h"
 #include "engine/data/RecordJson.h"
 #include "game/frame/Save_Data.h"
 
