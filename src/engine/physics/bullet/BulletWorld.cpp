@@ -20,14 +20,6 @@
 
 namespace Brackenfold::Engine {
 
-using detail::BodyState;
-using detail::ColliderState;
-using detail::fromBt;
-using detail::JointConstraint;
-using detail::JointState;
-using detail::ObjectEntry;
-using detail::toBt;
-
 using detail::combineMaterials;
 using detail::kDefaultIterations;
 using detail::memberPairCollides;

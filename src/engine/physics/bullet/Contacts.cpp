@@ -13,10 +13,7 @@
 namespace Brackenfold::Engine {
 
 using detail::colliderOf;
-using detail::ColliderState;
 using detail::entryOf;
-using detail::fromBt;
-using detail::ObjectEntry;
 
 namespace {
 

@@ -14,14 +14,6 @@
 
 namespace Brackenfold::Engine {
 
-using detail::BodyState;
-using detail::ColliderState;
-using detail::fromBt;
-using detail::JointConstraint;
-using detail::JointState;
-using detail::ObjectEntry;
-using detail::toBt;
-
 using detail::rotateOrderFor;
 
 namespace {

@@ -8,14 +8,6 @@
 
 namespace Brackenfold::Engine {
 
-using detail::BodyState;
-using detail::ColliderState;
-using detail::fromBt;
-using detail::JointConstraint;
-using detail::JointState;
-using detail::ObjectEntry;
-using detail::toBt;
-
 using detail::colliderOf;
 using detail::colliderOfWrapper;
 using detail::entryOf;

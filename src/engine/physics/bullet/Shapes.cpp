@@ -11,14 +11,6 @@
 
 namespace Brackenfold::Engine {
 
-using detail::BodyState;
-using detail::ColliderState;
-using detail::fromBt;
-using detail::JointConstraint;
-using detail::JointState;
-using detail::ObjectEntry;
-using detail::toBt;
-
 namespace {
 
 float maxAbs(const Vec3& v) {

@@ -13,14 +13,6 @@
 
 namespace Brackenfold::Engine {
 
-using detail::BodyState;
-using detail::ColliderState;
-using detail::fromBt;
-using detail::JointConstraint;
-using detail::JointState;
-using detail::ObjectEntry;
-using detail::toBt;
-
 using detail::entryOf;
 using detail::freeAxleOf;
 using detail::kDefaultIterations;

@@ -99,4 +99,13 @@ struct BulletWorld::Impl {
     }
 };
 
+// The library-side names every file of the world's implementation uses.
+using detail::BodyState;
+using detail::ColliderState;
+using detail::fromBt;
+using detail::JointConstraint;
+using detail::JointState;
+using detail::ObjectEntry;
+using detail::toBt;
+
 } // namespace Brackenfold::Engine
