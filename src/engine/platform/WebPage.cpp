@@ -67,7 +67,7 @@ std::string printable(std::string_view address) {
     return out;
 }
 
-std::string errorText(int error) {
+std::string pageErrorText(int error) {
     return std::generic_category().message(error);
 }
 
@@ -116,7 +116,7 @@ bool openWebPage(std::string_view address, Log& log, const std::string& program)
     }
     pid_t pid = 0;
     if (int rc = spawn(program, address, pid)) {
-        log.warning("cannot start " + program + " to open a web page (" + errorText(rc) + ")");
+        log.warning("cannot start " + program + " to open a web page (" + pageErrorText(rc) + ")");
         return false;
     }
     // Reap it without waiting here. waitpid on this one id never takes another child's status; if the

@@ -13,6 +13,8 @@
 #include "game/frame/Scene_Open_CS.h"
 #include "game/frame/UI_Fade_Control_CS.h"
 
+#include <functional>
+
 namespace Brackenfold::Oakrun {
 
 // ---- fader ------------------------------------------------------------------------------------------------
@@ -114,7 +116,7 @@ Engine::Routine Scene_Open_CS::Open(bool fading) {
     const std::string previousSceneName = General_Settings_CS::Current_Scene_Name;
     General_Settings_CS::Current_Scene_Name = Scene_Name;
     // A load that fails at the end of the frame leaves this scene, and this button, in place.
-    auto failed = [self = Engine::Handle<Scene_Open_CS>(this), fadedOut, previousSceneName] {
+    std::function<void()> failed = [self = Engine::Handle<Scene_Open_CS>(this), fadedOut, previousSceneName] {
         if (Scene_Open_CS* opener = self.get()) opener->Open_Failed(fadedOut, previousSceneName);
     };
     if (!services().requestScene(Scene_Name, failed)) failed();

@@ -1,0 +1,10 @@
+#include "builder/Gear_Builders.h"
+#include "game/mobility/Create_RoadWheel_Type89_CS.h"
+
+namespace Brackenfold::Oakrun::Builder {
+
+void buildBogieWheels(Context& ctx, Node& group, Create_RoadWheel_Type89_CS& /*r*/) {
+    ctx.warning(group, "this kind of running gear is not assembled yet; the group stays empty.");
+}
+
+} // namespace Brackenfold::Oakrun::Builder
