@@ -14,8 +14,10 @@
 #include "Headless_Demo.h"
 #include "app/Tank_Report.h"
 #include "builder/Tank_Builder.h"
+#include "engine/data/Template.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/runtime/Runtime.h"
+#include "game/frame/General_Settings_CS.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     std::string inputScript;
     std::string configDir;
     std::string screenshot;
+    std::string tank;
     std::string assetRoot = defaultAssetRoot().string();
     app.add_flag("--headless", headless, "Run without a window: simulate as fast as the machine allows");
     app.add_flag("--list-scenes", listScenes, "Print the scene list (the build order) and exit");
@@ -94,6 +97,10 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assetRoot, "The game's data folder");
     app.add_option("--input-script", inputScript, "Play the timed input events of this file (JSON lines)");
     app.add_option("--screenshot", screenshot, "In a window: save the last picture as a PNG file");
+    app.add_option(
+        "--tank", tank,
+        "The player's tank in the battles, by its template's name in templates/tanks (Medium_Tank, "
+        "Light_Tank, Heavy_Tank, Armoured_Car)");
     app.add_option("--config-dir", configDir,
                    "Folder of the saved options (also OAKRUN_CONFIG_DIR; default $XDG_CONFIG_HOME/oakrun)");
     try {
@@ -122,6 +129,18 @@ int main(int argc, char** argv) {
         return true;
     };
     if (!inputScript.empty() && !playScript(inputScript)) return 1;
+    if (!tank.empty()) {
+        // Only a tank's template, by its plain name: the choice cannot reach other templates.
+        auto chosen = tank.find_first_of("/\\") == std::string::npos
+                          ? runtime.assets().find<Engine::Template>("tanks/" + tank, "--tank")
+                          : nullptr;
+        if (!chosen) {
+            fmt::print(stderr, "oakrun: --tank '{}' is not a tank of templates/tanks (see the log above).\n",
+                       tank);
+            return 2;
+        }
+        Oakrun::General_Settings_CS::Selected_Tank_Prefab = std::move(chosen);
+    }
     bool demo = false; // the no-display fallback with nothing named: the training battle, driven
     if (!headless) {
         const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

@@ -105,6 +105,22 @@ TEST(HeadlessRunner, WithoutADisplayTheGamePlaysTheTrainingBattleAndSaysWhatHapp
     EXPECT_EQ(named.output.find("' drove "), std::string::npos) << named.output;
 }
 
+// The tank named on the command line stands where the battle puts the player's tank.
+TEST(HeadlessRunner, TheChosenTankIsThePlayersTank) {
+    const auto report = std::filesystem::temp_directory_path() / "oakrun_runner_tank.json";
+    for (const char* tank : {"Medium_Tank"}) {
+        std::filesystem::remove(report);
+        const RunResult r = run(std::string("--headless --scene 02_Training --seconds 1 --tank ") + tank +
+                                " --report " + report.string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(report);
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        ASSERT_EQ(doc["tanks"].size(), 1u) << doc.dump(2);
+        EXPECT_EQ(doc["tanks"][0]["name"], tank);
+        EXPECT_EQ(doc["errors"], 0);
+    }
+}
+
 TEST(HeadlessRunner, ExitCodes) {
     struct Case {
         const char* args;
@@ -119,6 +135,10 @@ TEST(HeadlessRunner, ExitCodes) {
         {"--headless --scene Sample --fps 0", 2, ""},
         {"--no-such-option", 2, ""},
         {"--list-scenes", 0, "1\t01_Menu"},
+        {"--headless --scene Test_Ground --seconds 1 --tank No_Such_Tank", 2,
+         "is not a tank of templates/tanks"},
+        {"--headless --scene Test_Ground --seconds 1 --tank ../tanks/Medium_Tank", 2, "is not a tank"},
+        {"--headless --scene Test_Ground --seconds 1 --tank ../Crate", 2, "is not a tank"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);

@@ -4,10 +4,13 @@
 #include "engine/data/Template.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/frame/General_Settings_CS.h"
 
 namespace Brackenfold::Oakrun {
 
 void Place_Template_CS::onCreate() {
+    if (Use_Selected_Tank && General_Settings_CS::Selected_Tank_Prefab)
+        Template = General_Settings_CS::Selected_Tank_Prefab;
     Engine::Node* source = Template ? Template->root() : nullptr;
     if (!source) {
         log().error("'Template' is not assigned in '" + node().name() + "'; nothing is placed.");
