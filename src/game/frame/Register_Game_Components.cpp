@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ai/ID_Manager_CS.h"
 #include "game/ai/ID_Settings_CS.h"
+#include "game/ai/Special_Settings_CS.h"
 #include "game/cameras/Register_Camera_Components.h"
+#include "game/damage/Register_Damage_Components.h"
 #include "game/frame/Battery_Manager_CS.h"
 #include "game/frame/Confirm_Return_To_Menu_CS.h"
 #include "game/frame/Data_Load_Manager_CS.h"
@@ -44,7 +46,12 @@
 #include "game/mobility/Extra_Collider_Collision_Control_CS.h"
 #include "game/mobility/MainBody_Setting_CS.h"
 #include "game/mobility/Sound_Control_Engine_CS.h"
+#include "game/mobility/Static_Wheel_CS.h"
+#include "game/mobility/Static_Wheel_Parent_CS.h"
 #include "game/mobility/Suspension_Arm_Follow_CS.h"
+#include "game/mobility/Wheel_Resize_CS.h"
+#include "game/tracks/Register_Track_Components.h"
+#include "game/weapons/Register_Weapon_Components.h"
 
 namespace Brackenfold::Oakrun {
 
@@ -68,6 +75,7 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Main_Light_Control_CS>();
     registry.add<ID_Manager_CS>();
     registry.add<ID_Settings_CS>();
+    registry.add<Special_Settings_CS>();
     registry.add<Touch_Observer_CS>();
     registry.add<Touch_Event_Listener_CS>();
     registry.add<Input_Type_Manager_CS>();
@@ -90,11 +98,17 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Suspension_Arm_Follow_CS>();
     registry.add<Emission_Control_CS>();
     registry.add<Dummy_Audio_Listener_CS>();
+    registry.add<Static_Wheel_Parent_CS>();
+    registry.add<Static_Wheel_CS>();
+    registry.add<Wheel_Resize_CS>();
     registry.add<Drive_Control_Input_00_Base_CS>();
     registry.add<Drive_Control_Input_02_Keyboard_Pressing_CS>();
     registry.add<Steer_Wheel_Input_00_Base_CS>();
     registry.add<Steer_Wheel_Input_01_Mouse_CS>();
     Register_Camera_Components(registry);
+    Register_Track_Components(registry);
+    Register_Weapon_Components(registry);
+    Register_Damage_Components(registry);
 }
 
 } // namespace Brackenfold::Oakrun

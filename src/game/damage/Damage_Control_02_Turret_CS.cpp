@@ -1,0 +1,26 @@
+#include "game/damage/Damage_Control_02_Turret_CS.h"
+
+#include "engine/scene/Scene.h"
+#include "game/damage/Damage_Control_Center_CS.h"
+
+namespace Brackenfold::Oakrun {
+
+void Damage_Control_02_Turret_CS::onBegin() {
+    Damage_Control_00_Base_CS::onBegin();
+    if (!centerScript) Damage_Control_Center_CS::Report_Missing_Center(*this);
+}
+
+bool Damage_Control_02_Turret_CS::Get_Damage(float damage, int /*bulletType*/) {
+    Damage_Control_Center_CS* center = centerScript.get();
+    return center && center->Receive_Damage(damage, Damage_Control_Center_CS::Turret_Type, Turret_Index);
+}
+
+void Damage_Control_02_Turret_CS::MainBody_Destroyed_Linkage() {
+    scene().destroy(*this);
+}
+
+void Damage_Control_02_Turret_CS::Turret_Destroyed_Linkage() {
+    scene().destroy(*this);
+}
+
+} // namespace Brackenfold::Oakrun
