@@ -31,6 +31,7 @@
 // velocity motor towards the cap whose cap holds against every load (see Body.h).
 
 #include "engine/core/Vec.h"
+#include "engine/physics/Body.h" // its fields name bodies, which the field table must know whole
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
@@ -39,7 +40,6 @@
 
 namespace Brackenfold::Engine {
 
-class Body;
 class BulletWorld;
 namespace detail {
 struct JointState;

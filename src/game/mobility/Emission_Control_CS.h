@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/Curve.h"
+#include "engine/physics/Body.h"
 #include "engine/scene/Component.h"
 
 #include <string>
 
 namespace Brackenfold::Engine {
-class Body;
 class ParticleEffect;
 } // namespace Brackenfold::Engine
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/physics/Body.h"
 #include "engine/scene/Component.h"
 
 #include <string>
 
 namespace Brackenfold::Engine {
-class Body;
 class SoundSource;
 } // namespace Brackenfold::Engine
 
