@@ -1,9 +1,7 @@
 #include "game/damage/Damage_Control_00_Base_CS.h"
 
-#include "engine/data/AssetLibrary.h"
-#include "engine/runtime/Services.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Node.h"
+#include "game/damage/Damage_Control_Center_CS.h"
 
 namespace Brackenfold::Oakrun {
 
@@ -12,14 +10,12 @@ bool Damage_Control_00_Base_CS::Get_Damage(float /*damage*/, int /*bulletType*/)
 }
 
 void Damage_Control_00_Base_CS::onBegin() {
-    // The centre is found by its registered class, so that this base does not depend on it.
+    // The tank's centre: the first on this object or above it, on an active object.
     centerScript.reset();
-    const Engine::ClassInfo* center = services().assets().classes().find(Center_Class_Name);
-    if (!center) return;
     for (const Engine::Transform* t = &node().transform(); t; t = t->parent()) {
         if (!t->node().activeInHierarchy()) continue;
-        if (Engine::Component* found = t->node().get(*center)) {
-            centerScript.assign(found);
+        if (auto* found = t->node().get<Damage_Control_Center_CS>()) {
+            centerScript = found;
             return;
         }
     }

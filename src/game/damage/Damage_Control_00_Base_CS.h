@@ -15,8 +15,6 @@ class Damage_Control_Center_CS;
 class Damage_Control_00_Base_CS : public Engine::Component {
     OAKRUN_COMPONENT(Damage_Control_00_Base_CS, Engine::Component)
 public:
-    // The damage centre's class name, for the look-up made at set-up.
-    static constexpr std::string_view Center_Class_Name = "Damage_Control_Center_CS";
 
     // damage: the points the hit deals; bulletType: 0 armour-piercing, 1 high-explosive. True when the hit
     // destroyed the part.

@@ -10,9 +10,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Drawable.h"
 #include "engine/runtime/Services.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/damage/Damage_Control_00_Base_CS.h"
+#include "game/damage/Damage_Control_09_Armor_Collider_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
 
 #include <algorithm>
@@ -30,13 +30,10 @@ std::string Number(float x) {
 }
 
 // The armour-piercing multiplier an armour collider on the object applies to what it passes on (1 without
-// one), read through its class description so that the shell does not depend on the armour class.
-float Armor_Multiplier(const Engine::Node& struck, const Engine::ComponentRegistry& classes) {
-    const Engine::ClassInfo* armor = classes.find("Damage_Control_09_Armor_Collider_CS");
-    Engine::Component* found = armor ? struck.get(*armor) : nullptr;
-    const Engine::FieldInfo* field = found ? armor->findField("Damage_Multiplier") : nullptr;
-    if (!field || field->type->kind != Engine::FieldKind::Float) return 1;
-    return *static_cast<const float*>(field->address(found));
+// one).
+float Armor_Multiplier(const Engine::Node& struck) {
+    const auto* armor = struck.get<Damage_Control_09_Armor_Collider_CS>();
+    return armor ? armor->Damage_Multiplier : 1.0f;
 }
 
 void Place_Effect(Engine::Scene& scene, const Engine::TemplateRef& effect, const Engine::Vec3& at,
@@ -110,7 +107,7 @@ void Bullet_Control_CS::AP_Hit(Engine::Node& struck, float speed, const Engine::
     const float speedRate = Initial_Velocity > 0 ? speed / Initial_Velocity : 1.0f;
     const float damage = Attack_Point * speedRate * speedRate * angleFactor * Attack_Multiplier;
     if (Debug_Flag) {
-        const float shown = damage * Armor_Multiplier(struck, services().assets().classes());
+        const float shown = damage * Armor_Multiplier(struck);
         log().info("AP Damage " + Number(shown) + " on " + struck.name() + " (" + Number(impactAngle) +
                    " degrees)");
     }
