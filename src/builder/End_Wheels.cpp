@@ -15,7 +15,7 @@ namespace {
 
 template <class Record>
 void buildEndWheels(Context& ctx, Node& group, Record& r, const char* cls, const char* wheelName,
-                    const char* armName) {
+                    const char* armName, Wheel_Style style) {
     Checker check{ctx, group, cls};
     check.above("Wheel_Radius", r.Wheel_Radius, 0);
     check.above("Wheel_Mass", r.Wheel_Mass, 0);
@@ -25,7 +25,7 @@ void buildEndWheels(Context& ctx, Node& group, Record& r, const char* cls, const
     const bool physical = !r.Static_Flag;
     Drive_Wheel_Parent_CS* parent =
         r.Drive_Wheel && physical ? driveParent(group, r.Wheel_Radius, true) : nullptr;
-    const std::shared_ptr<Engine::Mesh> look = wheelMesh(r.Wheel_Mesh, r.Wheel_Radius);
+    const std::shared_ptr<Engine::Mesh> look = wheelMesh(r.Wheel_Mesh, r.Wheel_Radius, style);
     for (bool left : {true, false}) {
         Vec3 position{0, sideSign(left) * r.Wheel_Distance * 0.5f, 0};
         if (r.Arm_Flag) {
@@ -56,11 +56,12 @@ void buildEndWheels(Context& ctx, Node& group, Record& r, const char* cls, const
 } // namespace
 
 void buildSprocketWheels(Context& ctx, Node& group, Create_SprocketWheel_CS& r) {
-    buildEndWheels(ctx, group, r, "Create_SprocketWheel_CS", "SprocketWheel", "SprocketArm");
+    buildEndWheels(ctx, group, r, "Create_SprocketWheel_CS", "SprocketWheel", "SprocketArm",
+                   Wheel_Style::Sprocket);
 }
 
 void buildIdlerWheels(Context& ctx, Node& group, Create_IdlerWheel_CS& r) {
-    buildEndWheels(ctx, group, r, "Create_IdlerWheel_CS", "IdlerWheel", "IdlerArm");
+    buildEndWheels(ctx, group, r, "Create_IdlerWheel_CS", "IdlerWheel", "IdlerArm", Wheel_Style::Idler);
 }
 
 } // namespace Brackenfold::Oakrun::Builder

@@ -105,6 +105,14 @@ std::shared_ptr<Engine::Mesh> wheelMesh(const std::shared_ptr<Engine::Mesh>& own
     return Make_Cylinder(std::max(radius - Track_Thickness, radius * 0.5f), kWheelWidth);
 }
 
+std::shared_ptr<Engine::Mesh> wheelMesh(const std::shared_ptr<Engine::Mesh>& own, float radius,
+                                        Wheel_Style style) {
+    if (own) return own;
+    const float rim =
+        style == Wheel_Style::Sprocket ? radius - Track_Thickness * 0.5f : radius - Track_Thickness;
+    return Make_Wheel(style, std::max(rim, radius * 0.5f), kWheelWidth);
+}
+
 Drive_Wheel_Parent_CS* driveParent(Node& group, float radius, bool useBrakeTurn) {
     auto* parent = group.get<Drive_Wheel_Parent_CS>();
     if (!parent) parent = group.add<Drive_Wheel_Parent_CS>();

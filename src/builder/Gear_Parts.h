@@ -3,6 +3,7 @@
 // The pieces every running-gear group is built from: the build's context (where problems are reported),
 // field checks, the group and wheel axes, looks, and wheels with their bodies, joints and drive.
 
+#include "builder/Procedural_Mesh.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec.h"
 #include "game/mobility/Construction_Types.h"
@@ -116,6 +117,12 @@ Node& makeWheel(Context& ctx, Node& group, const WheelPlan& w);
 
 // The record's own mesh, or a plain wheel of the rim's radius (the collider's less the track).
 std::shared_ptr<Engine::Mesh> wheelMesh(const std::shared_ptr<Engine::Mesh>& own, float radius);
+
+// The record's own mesh, or the builder's wheel of that look (Procedural_Mesh.h): its rim lies a track's
+// thickness inside the collider, where the track's links sit; a sprocket's teeth reach into the links, to the
+// middle of the track.
+std::shared_ptr<Engine::Mesh> wheelMesh(const std::shared_ptr<Engine::Mesh>& own, float radius,
+                                        Wheel_Style style);
 
 // The group's drive parent (added once) with the wheels' radius.
 Drive_Wheel_Parent_CS* driveParent(Node& group, float radius, bool useBrakeTurn);

@@ -47,7 +47,8 @@ void buildRoadWheels(Context& ctx, Node& group, Create_RoadWheel_CS& r) {
         r.Drive_Wheel ? driveParent(group, r.Wheel_Radius, r.Use_BrakeTurn) : nullptr;
     auto* follow = group.add<Suspension_Arm_Follow_CS>();
     const float L = r.Sus_Length;
-    const std::shared_ptr<Engine::Mesh> wheelLook = wheelMesh(r.Wheel_Mesh, r.Wheel_Radius);
+    const std::shared_ptr<Engine::Mesh> wheelLook =
+        wheelMesh(r.Wheel_Mesh, r.Wheel_Radius, Wheel_Style::Road);
     const std::shared_ptr<Engine::Mesh> armLook = Make_Box({0.08f, 0.12f, L}, {0, 0, -L * 0.5f});
 
     struct Arm {

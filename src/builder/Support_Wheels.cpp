@@ -18,7 +18,7 @@ void buildSupportWheels(Context& ctx, Node& group, Create_SupportWheel_CS& r) {
     const bool physical = !r.Static_Flag;
     Drive_Wheel_Parent_CS* parent =
         r.Drive_Wheel && physical ? driveParent(group, r.Wheel_Radius, true) : nullptr;
-    const std::shared_ptr<Engine::Mesh> look = wheelMesh(r.Wheel_Mesh, r.Wheel_Radius);
+    const std::shared_ptr<Engine::Mesh> look = wheelMesh(r.Wheel_Mesh, r.Wheel_Radius, Wheel_Style::Support);
     for (bool left : {true, false}) {
         for (int i = 0; i < r.Num; ++i) {
             WheelPlan plan = wheelPlanFrom(

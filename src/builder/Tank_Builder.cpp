@@ -1,6 +1,7 @@
 #include "builder/Tank_Builder.h"
 
 #include "builder/Gear_Builders.h"
+#include "builder/Hull_Look.h"
 #include "builder/Hull_Recipe_CS.h"
 #include "builder/Procedural_Mesh.h"
 #include "builder/Tank_Extras.h"
@@ -89,6 +90,7 @@ void buildHull(Context& ctx, Node& hull, Hull_Recipe_CS& recipe) {
                     setting.Materials);
         }
     }
+    shapeHull(ctx, hull, recipe); // the box becomes the recipe's shaped hull, with its turret ring
 }
 
 void buildGroup(Context& ctx, Node& group) {

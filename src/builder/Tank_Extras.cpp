@@ -17,7 +17,9 @@
 #include "game/frame/Layer_Settings_CS.h"
 #include "game/mobility/Create_IdlerWheel_CS.h"
 #include "game/mobility/Create_RoadWheel_CS.h"
+#include "game/mobility/Create_RoadWheel_Type89_CS.h"
 #include "game/mobility/Create_SprocketWheel_CS.h"
+#include "game/mobility/Create_SteeredWheel_CS.h"
 #include "game/mobility/Create_SupportWheel_CS.h"
 #include "game/mobility/Drive_Control_CS.h"
 #include "game/mobility/Emission_Control_CS.h"
@@ -143,6 +145,8 @@ bool referenceWheels(Node& hull, Reference& left, Reference& right) {
         [](const Node& g) { return g.get<Create_RoadWheel_CS>() != nullptr; },
         [](const Node& g) { return g.get<Create_IdlerWheel_CS>() != nullptr; },
         [](const Node& g) { return g.get<Create_SupportWheel_CS>() != nullptr; },
+        [](const Node& g) { return g.get<Create_RoadWheel_Type89_CS>() != nullptr; },
+        [](const Node& g) { return g.get<Create_SteeredWheel_CS>() != nullptr; },
     };
     for (auto isKind : kinds) {
         for (Node* g : groups) {
@@ -150,7 +154,8 @@ bool referenceWheels(Node& hull, Reference& left, Reference& right) {
             Reference l, r;
             for (const Engine::Transform* w : g->transform().children()) {
                 Node& wheel = w->node();
-                if (!wheel.get<Engine::Body>()) continue;
+                // A wheel: a body on the wheels' layer (hubs and bogie arms are bodies too).
+                if (!wheel.get<Engine::Body>() || wheel.layer() != Layer_Settings_CS::Wheels_Layer) continue;
                 const int side = sideOf(wheel.name());
                 if (side > 0 && !l.wheel) l = {g, &wheel};
                 if (side < 0 && !r.wheel) r = {g, &wheel};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 namespace Brackenfold::Engine {
 
@@ -37,17 +38,33 @@ float valueNoise(int x, int y, int cell, int size, std::uint32_t seed) {
 
 Image proceduralTexture(const std::string& name) {
     Image p{1, 1, std::vector<std::uint8_t>(4, 255)};
-    auto make = [&](int size, auto&& colourAt) {
-        p.width = p.height = size;
-        p.pixels.assign(static_cast<std::size_t>(size) * size * 4, 255);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
+    auto makeRect = [&](int width, int height, auto&& colourAt) {
+        p.width = width;
+        p.height = height;
+        p.pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
                 const Color c = colourAt(x, y);
-                std::uint8_t* o = p.pixels.data() + (static_cast<std::size_t>(y) * size + x) * 4;
+                std::uint8_t* o = p.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
                 o[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
                 o[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
                 o[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
             }
+    };
+    auto make = [&](int size, auto&& colourAt) { makeRect(size, size, colourAt); };
+    // Patches of paint: the noise value picks the colour of each pixel by the thresholds in `limits`.
+    auto patches = [&](std::uint32_t seed, std::initializer_list<float> limits,
+                       std::initializer_list<Color> colours) {
+        make(256, [&](int x, int y) {
+            const float n =
+                0.7f * valueNoise(x, y, 64, 256, seed) + 0.3f * valueNoise(x, y, 16, 256, seed + 1);
+            auto colour = colours.begin();
+            for (float limit : limits) {
+                if (n < limit) return *colour;
+                ++colour;
+            }
+            return *colour;
+        });
     };
     if (name == "checker") {
         // 8 × 8 squares, white and dark grey, white at the top left.
@@ -73,6 +90,46 @@ Image proceduralTexture(const std::string& name) {
             const float edge = (x < 4 || x >= 60) ? 0.8f : 1.0f;
             const float k = v < 2 ? 0.35f : (v >= 6 && v < 9 ? 1.25f : 1.0f);
             return Color{0.3f * k * edge, 0.29f * k * edge, 0.27f * k * edge, 1};
+        });
+    } else if (name == "camouflage_forest") {
+        patches(11, {0.36f, 0.5f, 0.62f},
+                {Color{0.2f, 0.26f, 0.14f, 1}, Color{0.36f, 0.38f, 0.22f, 1}, Color{0.35f, 0.26f, 0.16f, 1},
+                 Color{0.1f, 0.1f, 0.08f, 1}});
+    } else if (name == "camouflage_desert") {
+        patches(21, {0.45f, 0.62f},
+                {Color{0.72f, 0.63f, 0.45f, 1}, Color{0.55f, 0.42f, 0.27f, 1}, Color{0.42f, 0.44f, 0.3f, 1}});
+    } else if (name == "camouflage_winter") {
+        patches(31, {0.5f, 0.66f},
+                {Color{0.86f, 0.87f, 0.85f, 1}, Color{0.55f, 0.57f, 0.55f, 1}, Color{0.3f, 0.32f, 0.28f, 1}});
+    } else if (name == "two_tone_green") {
+        patches(41, {0.55f}, {Color{0.27f, 0.33f, 0.19f, 1}, Color{0.47f, 0.45f, 0.3f, 1}});
+    } else if (name == "two_tone_grey") {
+        patches(51, {0.52f}, {Color{0.42f, 0.44f, 0.43f, 1}, Color{0.26f, 0.29f, 0.3f, 1}});
+    } else if (name == "wheel_parts") {
+        // Four flat bands for the parts of wheels and links, tinted by the material: rubber, paint, bare
+        // metal, dark recesses.
+        make(16, [](int x, int) {
+            switch (x / 4) {
+            case 0: return Color{0.32f, 0.32f, 0.32f, 1};
+            case 1: return Color{1, 1, 1, 1};
+            case 2: return Color{0.78f, 0.76f, 0.72f, 1};
+            default: return Color{0.22f, 0.21f, 0.2f, 1};
+            }
+        });
+    } else if (name == "track_links") {
+        // Four links along the width (u runs along the track), 32 rows across the track: per 16-column link a
+        // dark gap, the plate, a raised grouser bar and the guide horn's slot in the middle rows; the outer
+        // rows are the links' end connectors.
+        makeRect(64, 32, [](int x, int y) {
+            const int u = x % 16;
+            float k = 1.0f;
+            if (u < 2)
+                k = 0.3f; // the gap between two links
+            else if (u >= 6 && u < 10)
+                k = 1.35f;                                         // the grouser
+            if ((y < 3 || y >= 29) && u >= 2) k *= 0.8f;           // the end connectors
+            if (y >= 14 && y < 18 && u >= 3 && u < 13) k *= 0.55f; // the horn's slot
+            return Color{0.27f * k, 0.26f * k, 0.24f * k, 1};
         });
     }
     return p;

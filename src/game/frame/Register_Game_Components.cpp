@@ -44,10 +44,13 @@
 #include "game/mobility/Emission_Control_CS.h"
 #include "game/mobility/Extra_Collider_CS.h"
 #include "game/mobility/Extra_Collider_Collision_Control_CS.h"
+#include "game/mobility/Fix_Shaking_Rotation_CS.h"
 #include "game/mobility/MainBody_Setting_CS.h"
 #include "game/mobility/Sound_Control_Engine_CS.h"
+#include "game/mobility/Stabilizer_CS.h"
 #include "game/mobility/Static_Wheel_CS.h"
 #include "game/mobility/Static_Wheel_Parent_CS.h"
+#include "game/mobility/Steer_Wheel_CS.h"
 #include "game/mobility/Suspension_Arm_Follow_CS.h"
 #include "game/mobility/Wheel_Resize_CS.h"
 #include "game/tracks/Register_Track_Components.h"
@@ -92,6 +95,9 @@ void Register_Game_Components(Engine::ComponentRegistry& registry) {
     registry.add<Drive_Control_CS>();
     registry.add<Drive_Wheel_Parent_CS>();
     registry.add<Drive_Wheel_CS>();
+    registry.add<Steer_Wheel_CS>();
+    registry.add<Fix_Shaking_Rotation_CS>();
+    registry.add<Stabilizer_CS>();
     registry.add<Extra_Collider_CS>();
     registry.add<Extra_Collider_Collision_Control_CS>();
     registry.add<Sound_Control_Engine_CS>();
