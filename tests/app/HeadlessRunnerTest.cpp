@@ -108,7 +108,7 @@ TEST(HeadlessRunner, WithoutADisplayTheGamePlaysTheTrainingBattleAndSaysWhatHapp
 // The tank named on the command line stands where the battle puts the player's tank.
 TEST(HeadlessRunner, TheChosenTankIsThePlayersTank) {
     const auto report = std::filesystem::temp_directory_path() / "oakrun_runner_tank.json";
-    for (const char* tank : {"Medium_Tank"}) {
+    for (const char* tank : {"Medium_Tank", "Light_Tank", "Heavy_Tank", "Armoured_Car"}) {
         std::filesystem::remove(report);
         const RunResult r = run(std::string("--headless --scene 02_Training --seconds 1 --tank ") + tank +
                                 " --report " + report.string());
