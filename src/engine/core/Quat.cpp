@@ -209,12 +209,6 @@ Quat inverse(Quat q) {
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
-Quat normalized(Quat q) {
-    const float n = std::sqrt(dot(q, q));
-    if (n < kEpsilon) return Quat::identity();
-    return {q.x / n, q.y / n, q.z / n, q.w / n};
-}
-
 float angleBetween(Quat a, Quat b) {
     const DQuat d = mul(normalizedD(toDouble(conjugate(a))), normalizedD(toDouble(b)));
     const double s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

@@ -68,7 +68,12 @@ constexpr Quat conjugate(Quat q) {
 // Conjugate over the squared norm; a (nearly) zero quaternion gives identity.
 Quat inverse(Quat q);
 // Unit quaternion in q's direction; a (nearly) zero quaternion gives identity.
-Quat normalized(Quat q);
+// Inline: the tracks normalise every link's turn every frame.
+inline Quat normalized(Quat q) {
+    const float n = std::sqrt(dot(q, q));
+    if (n < kEpsilon) return Quat::identity();
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
 
 // Angle in degrees, in [0, 180], of the turn from a to b.
 float angleBetween(Quat a, Quat b);

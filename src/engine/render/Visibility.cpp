@@ -6,8 +6,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <memory>
-#include <unordered_set>
 
 namespace Brackenfold::Engine {
 
@@ -39,33 +39,43 @@ void tell(const Handle<Node>& target, bool shown) {
 
 } // namespace
 
+bool VisibilityTracker::indexed(const Index& index, const Drawable* d) {
+    const auto it =
+        std::lower_bound(index.begin(), index.end(), d,
+                         [](const auto& entry, const Drawable* key) { return entry.first < key; });
+    return it != index.end() && it->first == d;
+}
+
 void VisibilityTracker::update(Scene& scene, float aspect) {
     std::vector<Frustum> views;
     for (Component* c : scene.componentsOf(Camera::staticClass()))
         if (c->isLive()) views.push_back(static_cast<Camera*>(c)->frustum(aspect));
     if (views.empty() && visible_.empty()) return; // nothing seen before, nothing to see now
 
-    std::vector<Entry> now;
-    std::unordered_map<const Drawable*, std::size_t> nowIndex;
+    now_.clear();
+    nowIndex_.clear();
     for (Component* c : scene.componentsOf(Drawable::staticClass()))
         if (auto* d = static_cast<Drawable*>(c); !d->isDestroyed() && seenBy(*d, views)) {
-            nowIndex.emplace(d, now.size());
-            now.push_back({Handle<Drawable>(d), d->node().handle()});
+            nowIndex_.emplace_back(d, now_.size());
+            now_.push_back({Handle<Drawable>(d), d->node().handle()});
         }
+    std::sort(nowIndex_.begin(), nowIndex_.end());
 
-    // Only drawables that still exist count as seen before: a new one may sit where a freed one was.
-    std::unordered_set<const Drawable*> before;
-    std::vector<Handle<Node>> hidden, shown;
+    // Only drawables that still exist count as seen before: a new one may sit where a freed one was (the
+    // last update's handle tells).
+    hidden_.clear();
+    shown_.clear();
     for (const Entry& e : visible_) {
         const Drawable* d = e.drawable.get();
-        if (d) before.insert(d);
-        if (!d || !nowIndex.contains(d)) hidden.push_back(e.node);
+        if (!d || !indexed(nowIndex_, d)) hidden_.push_back(e.node);
     }
-    for (const Entry& e : now)
-        if (!before.contains(e.drawable.get())) shown.push_back(e.node);
+    for (const Entry& e : now_)
+        if (!isVisible(*e.drawable.get())) shown_.push_back(e.node);
 
-    visible_ = std::move(now);
-    index_ = std::move(nowIndex);
+    std::swap(visible_, now_);
+    std::swap(index_, nowIndex_);
+    // The calls may reach this tracker again (a receiver that updates a scene): work on copies.
+    const std::vector<Handle<Node>> hidden = hidden_, shown = shown_;
     for (const Handle<Node>& n : hidden)
         tell(n, false);
     for (const Handle<Node>& n : shown)
@@ -73,8 +83,10 @@ void VisibilityTracker::update(Scene& scene, float aspect) {
 }
 
 bool VisibilityTracker::isVisible(const Drawable& drawable) const {
-    const auto it = index_.find(&drawable);
-    return it != index_.end() && visible_[it->second].drawable.get() == &drawable;
+    const auto it =
+        std::lower_bound(index_.begin(), index_.end(), &drawable,
+                         [](const auto& entry, const Drawable* key) { return entry.first < key; });
+    return it != index_.end() && it->first == &drawable && visible_[it->second].drawable.get() == &drawable;
 }
 
 void VisibilityTracker::clear() {

@@ -3,7 +3,7 @@
 #include "engine/scene/Handle.h"
 
 #include <cstddef>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Brackenfold::Engine {
@@ -37,8 +37,15 @@ private:
         Handle<Drawable> drawable;
         Handle<Node> node;
     };
-    std::vector<Entry> visible_;                             // tree order of the last update
-    std::unordered_map<const Drawable*, std::size_t> index_; // into visible_; checked against the handle
+    using Index = std::vector<std::pair<const Drawable*, std::size_t>>; // sorted by address
+    static bool indexed(const Index& index, const Drawable* d);
+
+    std::vector<Entry> visible_; // tree order of the last update
+    Index index_;                // into visible_; checked against the handle
+    // Kept between updates so that a frame allocates nothing once the scene has settled.
+    std::vector<Entry> now_;
+    Index nowIndex_;
+    std::vector<Handle<Node>> hidden_, shown_;
 };
 
 } // namespace Brackenfold::Engine
