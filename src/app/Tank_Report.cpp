@@ -4,6 +4,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/ai/ID_Settings_CS.h"
+#include "game/damage/Damage_Control_Center_CS.h"
+#include "game/weapons/Cannon_Fire_CS.h"
 
 namespace Brackenfold::Oakrun::App {
 
@@ -19,6 +21,20 @@ std::vector<Tank_State> Tank_States(const Engine::Scene& scene) {
         s.eulerAngles = t.eulerAngles();
         if (body) s.velocity = body->velocity();
         s.speed = Engine::length(s.velocity);
+        if (const auto* centre = root.findInChildren<Damage_Control_Center_CS>()) {
+            Tank_State::Damage d;
+            d.hullHp = centre->MainBody_HP;
+            for (const TurretDamageControlProp& turret : centre->Turret_Props)
+                d.turretHp.push_back(turret.hitPoints);
+            d.leftTrackHp = centre->Left_Track_HP;
+            d.rightTrackHp = centre->Right_Track_HP;
+            d.destroyed = centre->Is_Dead();
+            d.hitsGiven = centre->Hits_Given;
+            d.hitsTaken = centre->Hits_Taken;
+            s.damage = d;
+        }
+        for (const Cannon_Fire_CS* cannon : root.findAllInChildren<Cannon_Fire_CS>(true))
+            s.shotsFired += cannon->Shots_Fired;
         out.push_back(s);
     }
     return out;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Vec.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,16 @@ struct Tank_State {
     Engine::Vec3 eulerAngles{};
     Engine::Vec3 velocity{};
     float speed = 0;
+    // A tank with a damage centre: its hit points and whether it is destroyed; hits counted per shell.
+    struct Damage {
+        float hullHp = 0;
+        std::vector<float> turretHp; // per turret, in the centre's order
+        float leftTrackHp = 0, rightTrackHp = 0;
+        bool destroyed = false;
+        int hitsGiven = 0, hitsTaken = 0;
+    };
+    std::optional<Damage> damage;
+    int shotsFired = 0; // by all the tank's cannons
 };
 
 // One entry per ID_Settings_CS of the scene, in tree order. A tank without a rigid body reports its root.

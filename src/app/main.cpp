@@ -226,16 +226,28 @@ int main(int argc, char** argv) {
             {"warnings", runtime.log().warningCount()},
             {"errors", runtime.log().errorCount()},
         };
-        // Every tank (every ID_Settings_CS): where its hull is and how it moves.
+        // Every tank (every ID_Settings_CS): where its hull is and how it moves, its shots, and, with a
+        // damage centre, its hit points and hits.
         report["tanks"] = nlohmann::json::array();
         if (runtime.scene())
             for (const Oakrun::App::Tank_State& t : Oakrun::App::Tank_States(*runtime.scene())) {
                 auto v3 = [](const Engine::Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
-                report["tanks"].push_back({{"name", t.name},
-                                           {"position", v3(t.position)},
-                                           {"euler_angles", v3(t.eulerAngles)},
-                                           {"velocity", v3(t.velocity)},
-                                           {"speed", t.speed}});
+                nlohmann::json tank = {{"name", t.name},
+                                       {"position", v3(t.position)},
+                                       {"euler_angles", v3(t.eulerAngles)},
+                                       {"velocity", v3(t.velocity)},
+                                       {"speed", t.speed},
+                                       {"shots_fired", t.shotsFired}};
+                if (t.damage) {
+                    tank["hull_hp"] = t.damage->hullHp;
+                    tank["turret_hp"] = t.damage->turretHp;
+                    tank["left_track_hp"] = t.damage->leftTrackHp;
+                    tank["right_track_hp"] = t.damage->rightTrackHp;
+                    tank["destroyed"] = t.damage->destroyed;
+                    tank["hits_given"] = t.damage->hitsGiven;
+                    tank["hits_taken"] = t.damage->hitsTaken;
+                }
+                report["tanks"].push_back(std::move(tank));
             }
         // Where the frames' time went (wall-clock, so it differs from run to run).
         report["profile"] = profileJson(runtime.profile());

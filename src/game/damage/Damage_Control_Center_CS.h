@@ -56,6 +56,11 @@ public:
 
     bool Is_Dead() const { return isDead; }
 
+    // The battle's tally for the run report: shells from other tanks that damaged this tank (each shell
+    // once), and shells of this tank that damaged another.
+    int Hits_Taken = 0;
+    int Hits_Given = 0;
+
     // The one warning a damage part writes when it finds no centre on its object or above it.
     static void Report_Missing_Center(const Engine::Component& part);
 

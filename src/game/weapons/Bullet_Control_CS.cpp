@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "game/damage/Damage_Control_00_Base_CS.h"
 #include "game/damage/Damage_Control_09_Armor_Collider_CS.h"
+#include "game/damage/Damage_Control_Center_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
 
 #include <algorithm>
@@ -43,6 +44,18 @@ void Place_Effect(Engine::Scene& scene, const Engine::TemplateRef& effect, const
 }
 
 } // namespace
+
+void Bullet_Control_CS::Tally(Damage_Control_00_Base_CS& part) {
+    Damage_Control_Center_CS* struck = nullptr;
+    for (Engine::Transform* t = &part.node().transform(); t && !struck; t = t->parent())
+        struck = t->node().get<Damage_Control_Center_CS>();
+    if (!struck || struck == Shooter.get() || struck->Is_Dead()) return;
+    for (const auto& done : tallied)
+        if (done.get() == struck) return;
+    tallied.emplace_back(struck);
+    ++struck->Hits_Taken;
+    if (Damage_Control_Center_CS* shooter = Shooter.get()) ++shooter->Hits_Given;
+}
 
 Engine::Node& Bullet_Control_CS::Shell() const {
     Engine::Node* shell = This_Transform.get();
@@ -112,6 +125,7 @@ void Bullet_Control_CS::AP_Hit(Engine::Node& struck, float speed, const Engine::
                    " degrees)");
     }
 
+    Tally(*part);
     if (part->Get_Damage(damage, Type)) {
         scene().destroyNow(shell); // it destroyed the part
         return;
@@ -168,6 +182,7 @@ void Bullet_Control_CS::Blast(Engine::Collider& collider, const Engine::Vec3& ce
         body->applyForce(d * (Explosion_Force * rate), Engine::Push::Force);
     if (Damage_Control_00_Base_CS* part = target.get<Damage_Control_00_Base_CS>()) {
         const float damage = rate * Attack_Point * Attack_Multiplier;
+        if (damage > 0) Tally(*part);
         part->Get_Damage(damage, Type);
         if (Debug_Flag) log().info("HE Damage " + Number(damage) + " on " + target.name());
     }

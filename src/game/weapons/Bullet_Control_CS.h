@@ -8,7 +8,12 @@
 #include "engine/scene/Field.h"
 #include "engine/scene/Node.h"
 
+#include <vector>
+
 namespace Brackenfold::Oakrun {
+
+class Damage_Control_00_Base_CS;
+class Damage_Control_Center_CS;
 
 // One shell in flight: an object with a rigid body, a collider on the bullet layer and this component. The
 // physics moves it ballistically; the body's continuous detection sweeps it every step, so a thin plate
@@ -41,6 +46,8 @@ public:
     float Life_Time = 5;
     float Attack_Multiplier = 1;
     bool Debug_Flag = false;
+    // The damage centre of the tank that fired it (set by the generator; empty for a shell of no tank).
+    Engine::Handle<Damage_Control_Center_CS> Shooter;
 
     bool Is_Living() const { return isLiving; }
 
@@ -71,6 +78,9 @@ private:
     void HE_Hit();
     void Blast(Engine::Collider& collider, const Engine::Vec3& centre);
     Engine::Node& Shell() const;
+    void Tally(Damage_Control_00_Base_CS& part); // a hit that damaged `part`
+
+    std::vector<Engine::Handle<Damage_Control_Center_CS>> tallied; // the tanks this shell has damaged
 
     bool isLiving = true;
     Engine::Vec3 noseBeforeStep = Engine::Vec3::forward(); // the shell's forward direction before this step

@@ -4,6 +4,7 @@
 #include "engine/data/Template.h"
 #include "engine/physics/Body.h"
 #include "engine/scene/Scene.h"
+#include "game/damage/Damage_Control_Center_CS.h"
 #include "game/frame/Layer_Settings_CS.h"
 #include "game/weapons/Bullet_Control_CS.h"
 
@@ -57,6 +58,8 @@ Engine::Routine Bullet_Generator_CS::Launch() {
     control->Life_Time = Life_Time;
     control->Attack_Multiplier = Attack_Multiplier;
     control->Debug_Flag = Debug_Flag;
+    for (const Engine::Transform* t = &node().transform(); t && !control->Shooter; t = t->parent())
+        control->Shooter = t->node().get<Damage_Control_Center_CS>();
     shell.setTag(std::string(Engine::Tags::Finish));
     shell.setLayer(Layer_Settings_CS::Bullet_Layer);
 

@@ -47,6 +47,7 @@ void Cannon_Fire_CS::onFrame() {
 }
 
 void Cannon_Fire_CS::Fire() {
+    ++Shots_Fired;
     for (const auto& generator : bulletGeneratorScripts)
         if (generator) generator->Fire_Linkage(direction);
     for (const auto& brake : recoilScripts)

@@ -40,6 +40,7 @@ public:
     void Turret_Destroyed_Linkage();
 
     int Direction() const { return direction; }
+    int Shots_Fired = 0; // for the run report
     Cannon_Fire_Input_00_Base_CS* Input_Script() const;
 
     void onBegin() override;
