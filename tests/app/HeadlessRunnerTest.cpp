@@ -121,6 +121,31 @@ TEST(HeadlessRunner, TheChosenTankIsThePlayersTank) {
     }
 }
 
+// The firing range: the player's tank and five targets of the other side, each under its own name, all
+// standing still where the range puts them (one on a slope, one behind a wall).
+TEST(HeadlessRunner, TheFiringRangeHasItsTargetsInPlace) {
+    const auto report = std::filesystem::temp_directory_path() / "oakrun_runner_range.json";
+    std::filesystem::remove(report);
+    const RunResult r = run("--headless --scene 03_Firing_Range --seconds 3 --report " + report.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["errors"], 0);
+    EXPECT_EQ(doc["warnings"], 0);
+    const struct {
+        const char* name;
+        double z;
+    } expected[] = {{"Medium_Tank", 0},         {"Target_100", 100},       {"Target_300", 300},
+                    {"Target_300_Walled", 296}, {"Target_300_Slope", 300}, {"Target_600", 600}};
+    ASSERT_EQ(doc["tanks"].size(), std::size(expected)) << doc.dump(2);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const nlohmann::json& t = doc["tanks"][i];
+        EXPECT_EQ(t["name"], expected[i].name);
+        EXPECT_NEAR(t["position"][2].get<double>(), expected[i].z, 0.5) << expected[i].name;
+        EXPECT_LT(t["speed"].get<double>(), 0.05) << expected[i].name;
+    }
+}
+
 TEST(HeadlessRunner, ExitCodes) {
     struct Case {
         const char* args;

@@ -4,6 +4,7 @@
 #include "engine/data/Template.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/ai/ID_Settings_CS.h"
 #include "game/frame/General_Settings_CS.h"
 
 namespace Brackenfold::Oakrun {
@@ -16,7 +17,13 @@ void Place_Template_CS::onCreate() {
         log().error("'Template' is not assigned in '" + node().name() + "'; nothing is placed.");
     } else {
         const Engine::Transform& here = node().transform();
-        Placed = &scene().copy(*source, here.position(), here.rotation());
+        Engine::Node& placed = scene().copy(*source, here.position(), here.rotation());
+        Placed = &placed;
+        if (!Placed_Name.empty()) placed.setName(Placed_Name);
+        if (auto* id = placed.get<ID_Settings_CS>()) {
+            if (Tank_ID >= 0) id->Tank_ID = Tank_ID;
+            if (Relationship >= 0) id->Relationship = Relationship;
+        }
     }
     scene().destroy(node());
 }
