@@ -155,17 +155,18 @@ TEST_F(Scroll_Track, UnseenHullLeavesTextureAndMeshAlone) {
 
 TEST_F(Scroll_Track, MissingWheelsRemoveTheComponentsWithAnError) {
     scrolls[true]->Reference_Name = "Nowhere";
-    Track_Deform_CS* deform = scrolls[false]->node().get<Track_Deform_CS>();
-    deform->Anchor_Names[1] = "";
+    Engine::Node& left = scrolls[true]->node();
+    Engine::Node& right = scrolls[false]->node();
+    right.get<Track_Deform_CS>()->Anchor_Names[1] = "";
     frames();
     EXPECT_TRUE(logged(Engine::LogLevel::Error, "'Reference wheel' for Scroll_Track cannot be found."));
     EXPECT_TRUE(logged(Engine::LogLevel::Error, "Anchor wheels of Scroll Track are not assigned."));
     frames();
-    EXPECT_EQ(scrolls[true]->node().get<Track_Scroll_CS>(), nullptr);
-    EXPECT_EQ(scrolls[false]->node().get<Track_Deform_CS>(), nullptr);
+    EXPECT_EQ(left.get<Track_Scroll_CS>(), nullptr);
+    EXPECT_EQ(right.get<Track_Deform_CS>(), nullptr);
     raise(false, 0, 0.05f);
     frames();
-    EXPECT_EQ(scrolls[false]->node().get<Engine::MeshHolder>()->mesh->vertices, restMesh->vertices);
+    EXPECT_EQ(right.get<Engine::MeshHolder>()->mesh->vertices, restMesh->vertices);
 }
 
 } // namespace
