@@ -6,7 +6,9 @@
 #include "engine/data/AssetNames.h"
 
 #include <sndfile.h>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace Brackenfold::Engine {
 
@@ -28,6 +30,11 @@ void SoundClip::setMissing() {
 
 namespace {
 
+// What a game sound can be; a file beyond these is refused before anything is allocated for it.
+constexpr int kMaxClipChannels = 8;
+constexpr int kMaxClipRate = 192000;
+constexpr std::size_t kMaxClipSeconds = 600;
+
 // Reads a sound file through libsndfile and mixes its channels down to one. Fills `error` on failure.
 bool readSoundFile(const std::filesystem::path& file, std::vector<float>& samples, int& rate,
                    std::string& error) {
@@ -39,20 +46,42 @@ bool readSoundFile(const std::filesystem::path& file, std::vector<float>& sample
             error.pop_back();
         return false;
     }
-    bool ok = info.channels > 0 && info.samplerate > 0 && info.frames >= 0;
+    // The header's frame count is not trusted: the file is read in chunks, mixed down as it comes, up to
+    // the longest clip a game sound may be.
+    bool ok = info.channels > 0 && info.samplerate > 0;
     if (!ok) error = "it has no channels or no sample rate";
+    if (ok && (info.channels > kMaxClipChannels || info.samplerate > kMaxClipRate)) {
+        ok = false;
+        error = "it has " + std::to_string(info.channels) + " channels at " +
+                std::to_string(info.samplerate) + " Hz; a game sound has at most " +
+                std::to_string(kMaxClipChannels) + " channels at " + std::to_string(kMaxClipRate) + " Hz";
+    }
     if (ok) {
-        const auto frames = static_cast<std::size_t>(info.frames);
         const auto channels = static_cast<std::size_t>(info.channels);
-        std::vector<float> interleaved(frames * channels);
-        const sf_count_t got = sf_readf_float(sf, interleaved.data(), info.frames);
-        const auto read = static_cast<std::size_t>(got > 0 ? got : 0);
-        samples.assign(read, 0.0f);
-        for (std::size_t f = 0; f < read; ++f) {
-            float sum = 0;
-            for (std::size_t c = 0; c < channels; ++c)
-                sum += interleaved[f * channels + c];
-            samples[f] = sum / static_cast<float>(channels);
+        const std::size_t most = static_cast<std::size_t>(info.samplerate) * kMaxClipSeconds;
+        constexpr std::size_t kChunk = 4096; // frames
+        std::vector<float> interleaved(kChunk * channels);
+        samples.clear();
+        for (;;) {
+            const sf_count_t got = sf_readf_float(sf, interleaved.data(), static_cast<sf_count_t>(kChunk));
+            if (got <= 0) break;
+            const auto read = static_cast<std::size_t>(got);
+            if (samples.size() + read > most) {
+                ok = false;
+                error = "it is longer than " + std::to_string(kMaxClipSeconds) + " s";
+                samples.clear();
+                break;
+            }
+            for (std::size_t f = 0; f < read; ++f) {
+                float sum = 0;
+                for (std::size_t c = 0; c < channels; ++c)
+                    sum += interleaved[f * channels + c];
+                samples.push_back(sum / static_cast<float>(channels));
+            }
+        }
+        if (ok && samples.empty()) {
+            ok = false;
+            error = "it holds no sound";
         }
         rate = info.samplerate;
     }

@@ -132,6 +132,42 @@ TEST_F(WavFolder, AFileComesBeforeTheBuiltInSoundOfItsName) {
     EXPECT_EQ(clip->samples().size(), 1100u);
 }
 
+// Files whose header promises more than a game sound can be: refused with the reason, without trusting the
+// header's length, and the built-in sound of the name stands in.
+TEST_F(WavFolder, AFileBeyondWhatAGameSoundCanBeIsRefusedAndTheBuiltInSoundStandsIn) {
+    // 42 bytes: a FLAC stream header claiming 10^8 stereo frames at 44.1 kHz, and no audio at all.
+    std::string flac = "fLaC";
+    flac += std::string("\x80\x00\x00\x22", 4); // the last metadata block: stream info, 34 bytes
+    flac += std::string("\x10\x00\x10\x00", 4); // block sizes 4096
+    flac += std::string(6, '\0');               // frame sizes unknown
+    const std::uint64_t frames = 100000000;     // 36 bits
+    const std::uint64_t packed =
+        (std::uint64_t{44100} << 44) | (std::uint64_t{1} << 41) | (std::uint64_t{15} << 36) | frames;
+    for (int i = 7; i >= 0; --i)
+        flac += static_cast<char>((packed >> (8 * i)) & 0xff);
+    flac += std::string(16, '\0'); // no checksum
+    ASSERT_EQ(flac.size(), 42u);
+    std::ofstream(root / "sounds" / "explosion.wav", std::ios::binary) << flac;
+    // Ten minutes and a second at 1000 Hz: longer than any game sound.
+    writeWav("impact", std::vector<float>(601 * 1000, 0.25f), 1, 1000);
+
+    AudioRig rig(AudioOutput::NullOutput, root);
+    for (const char* name : {"explosion", "impact"}) {
+        std::shared_ptr<SoundClip> clip = rig.rt.assets().find<SoundClip>(name);
+        ASSERT_TRUE(rig.audio().prepare(*clip)) << name << ": the built-in sound";
+        EXPECT_EQ(clip->samples(), synthesiseSound(name)) << name;
+    }
+    const auto saidOf = [&](const std::string& name, const std::string& reason) {
+        for (const LogLine& line : rig.rt.log().lines())
+            if (line.level == LogLevel::Error && line.text.starts_with("Sound '" + name + "'") &&
+                line.text.ends_with("could not be read: " + reason + "."))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(saidOf("explosion", "it holds no sound"));
+    EXPECT_TRUE(saidOf("impact", "it is longer than 600 s"));
+}
+
 TEST_F(WavFolder, AnUnreadableFileIsAnErrorAndTheBuiltInSoundStandsIn) {
     for (const char* name : {"explosion", "horn"}) {
         std::ofstream(root / "sounds" / (std::string(name) + ".wav")) << "RIFF, but not really";
