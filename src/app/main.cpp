@@ -20,6 +20,7 @@
 #include "game/frame/General_Settings_CS.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return e.get_exit_code() == 0 ? code : 2;
+    }
+    if (!std::isfinite(seconds)) { // the range check lets NaN through
+        fmt::print(stderr, "oakrun: --seconds must be a number from 0 to 1000000\n");
+        return 2;
     }
 
     Engine::Runtime runtime({assetRoot, seed, configDir}, &Brackenfold::Oakrun::App::Register_All_Components);

@@ -4,9 +4,12 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 
 namespace Brackenfold::Engine {
 
@@ -106,6 +109,18 @@ std::optional<std::vector<InputEvent>> ScriptedInput::parse(const std::string& t
 }
 
 std::optional<std::vector<InputEvent>> ScriptedInput::load(const std::filesystem::path& file, Log& log) {
+    // Only a plain file of a size a script can have: a folder, a pipe or a device is refused before it is
+    // opened (a pipe would block the open, a device could be read for ever).
+    constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        log.error(file.string() + ": the input script is not a file.");
+        return std::nullopt;
+    }
+    if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMaxScriptBytes) {
+        log.error(file.string() + ": the input script is larger than 64 MiB.");
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         log.error(file.string() + ": the input script cannot be read.");

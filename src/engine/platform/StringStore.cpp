@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -68,12 +69,22 @@ bool isValidUtf8(std::string_view text) {
 // Unreadable: the file is there, or may be (the folder cannot be searched), and could not be read.
 enum class ReadResult { Read, Missing, NoFolder, Unreadable };
 
+// The most a saved record can take; a larger file is not read (and, like any unreadable file, kept).
+constexpr off_t kMaxStoreBytes = 1 << 20;
+
 ReadResult readWholeFile(const std::filesystem::path& file, std::string& text, int& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put in the file's place cannot hold the game up at the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         error = errno;
         return errno == ENOTDIR ? ReadResult::NoFolder : ReadResult::Unreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxStoreBytes) {
+        error = !S_ISREG(info.st_mode) ? EINVAL : EFBIG; // not a plain file; too large
+        ::close(fd);
+        return ReadResult::Unreadable;
     }
     char buffer[16384];
     for (;;) {

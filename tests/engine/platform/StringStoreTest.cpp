@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -269,12 +270,18 @@ TEST_F(StoreFolder, AStoreFileThatCannotBeReadIsKeptAndNotSavedOver) {
              fs::permissions(p, fs::perms::none);
          },
          false},
+        // Neither may hold the game up: the pipe would block an open for reading, the file take long.
+        {"a pipe in its place", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+        {"a file larger than a record can be",
+         [](const fs::path& p) { writeFile(p, R"({"save_data": ")" + std::string(2 << 20, 'x') + "\"}"); },
+         true},
     };
     // What is at `p`, without following a link.
     auto snapshot = [](const fs::path& p) {
         const fs::file_status status = fs::symlink_status(p);
         if (fs::is_symlink(status)) return "a link to " + fs::read_symlink(p).string();
         if (fs::is_directory(status)) return "a folder holding " + readFile(p / "inner" / "kept");
+        if (fs::is_fifo(status)) return std::string("a pipe");
         return "a file of " + std::to_string(fs::file_size(p)) + " bytes, permissions " +
                std::to_string(static_cast<int>(status.permissions()));
     };
