@@ -73,7 +73,7 @@ public:
         c.field("maxAngularSpeed", &Body::maxAngularSpeed_, FieldRange::atLeast(0));
         c.field("useGravity", &Body::useGravity_);
         c.field("kinematic", &Body::kinematic_);
-        c.field("solverIterations", &Body::solverIterations_, FieldRange::atLeast(1));
+        c.field("solverIterations", &Body::solverIterations_, FieldRange::between(1, kMostSolverIterations));
         c.field("locks", &Body::locks_, FieldRange::between(0, LockAll));
         c.field("collisionDetection", &Body::detection_, FieldRange::between(0, 1));
     }
@@ -101,7 +101,11 @@ public:
     // Contact solver passes. The world runs as many as its most demanding awake body asks for (all bodies
     // share one contact solve in the library); the joints of a body use the body's own count.
     int solverIterations() const { return solverIterations_; }
-    void setSolverIterations(int n) { solverIterations_ = n > 1 ? n : 1; }
+    // From 1 to kMostSolverIterations (more would hold the frame for ever: the world takes the largest).
+    void setSolverIterations(int n) {
+        solverIterations_ = n < 1 ? 1 : n > kMostSolverIterations ? kMostSolverIterations : n;
+    }
+    static constexpr int kMostSolverIterations = 1000;
 
     // A set of BodyLock bits; each write replaces the whole set and wakes the body.
     int locks() const { return locks_; }

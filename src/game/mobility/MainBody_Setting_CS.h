@@ -54,7 +54,7 @@ public:
         c.field("Colliders_Mesh", &MainBody_Setting_CS::Colliders_Mesh);
         c.field("Collider_Mesh", &MainBody_Setting_CS::Collider_Mesh);
         c.field("Sub_Collider_Mesh", &MainBody_Setting_CS::Sub_Collider_Mesh);
-        c.field("SIC", &MainBody_Setting_CS::SIC, R::atLeast(1));
+        c.field("SIC", &MainBody_Setting_CS::SIC, R::between(1, 1000)); // a solver round per iteration
         c.field("Soft_Landing_Flag", &MainBody_Setting_CS::Soft_Landing_Flag);
         c.field("Landing_Drag", &MainBody_Setting_CS::Landing_Drag, R::atLeast(0));
         c.field("Landing_Time", &MainBody_Setting_CS::Landing_Time, R::atLeast(0));
