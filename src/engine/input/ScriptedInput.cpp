@@ -4,9 +4,11 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
@@ -31,9 +33,12 @@ std::string readEvent(const nlohmann::json& j, InputEvent& e) {
     if (!j.is_object()) return "not a JSON object";
     if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) return "'t' must be a time >= 0";
     e.time = j["t"].get<double>();
+    // A number that a float holds as a finite value.
     auto number = [&](const char* key, float& out) {
         if (!j.contains(key) || !j[key].is_number()) return false;
-        out = j[key].get<float>();
+        const double v = j[key].get<double>();
+        if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+        out = static_cast<float>(v);
         return true;
     };
     if (j.contains("key")) {
@@ -67,7 +72,11 @@ std::string readEvent(const nlohmann::json& j, InputEvent& e) {
             e.phase = TouchPhase::Ended;
         else
             return "'phase' must be down, move or up";
-        if (!number("x", e.position.x) || !number("y", e.position.y)) return "'x' and 'y' must be numbers";
+        // A finger is somewhere on (or near) a screen: a wild position would reach every pointer reader.
+        constexpr float kFarthest = 100000; // pixels
+        if (!number("x", e.position.x) || !number("y", e.position.y) || std::fabs(e.position.x) > kFarthest ||
+            std::fabs(e.position.y) > kFarthest)
+            return "'x' and 'y' must be numbers from -100000 to 100000 (pixels)";
         return {};
     }
     return "a line needs 'key', 'joystick' or 'finger'";
