@@ -1,4 +1,5 @@
-// Costs of the scene core: one frame over many components, and one message broadcast over a tank-sized tree.
+// Costs of the scene core: one frame over many components, one message broadcast over a tank-sized tree, and
+// leaving a scene of many top-level objects (it grows with their number, not with its square).
 
 #include "engine/runtime/Runtime.h"
 
@@ -41,6 +42,20 @@ void BM_FrameOfIdleComponents(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameOfIdleComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_UnloadTopLevelObjects(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene(nullptr, "Bench");
+        for (int i = 0; i < count; ++i)
+            scene.createNode("Loose").add<Bystander_CS>();
+        state.ResumeTiming();
+        scene.unload();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UnloadTopLevelObjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_BroadcastOverTankTree(benchmark::State& state) {
     Runtime runtime({});

@@ -92,6 +92,8 @@ const Refused kRefused[] = {
     {"a camera with no near plane", "Camera", "near", "0", "near", "above 0"},
     {"a negative light", "Light", "intensity", "-1", "intensity", "at least 0"},
     {"a sound too loud", "SoundSource", "volume", "2", "volume", "from 0 to 1"},
+    {"particles without end", "ParticleEffect", "maxParticles", "2147483647", "maxParticles",
+     "from 0 to 100000"},
 };
 
 TEST(DataFieldRanges, AValueOutsideItsRangeIsReportedAndTheDefaultStays) {

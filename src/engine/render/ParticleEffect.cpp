@@ -26,7 +26,8 @@ void ParticleEffect::describe(ClassBuilder<ParticleEffect>& c) {
     c.field("burst", &ParticleEffect::burst, FieldRange::atLeast(0));
     c.field("coneAngle", &ParticleEffect::coneAngle, FieldRange::between(0, 180));
     c.field("gravity", &ParticleEffect::gravity);
-    c.field("maxParticles", &ParticleEffect::maxParticles, FieldRange::atLeast(0));
+    c.field("maxParticles", &ParticleEffect::maxParticles,
+            FieldRange::between(0, 100000)); // each costs memory
 }
 
 void ParticleEffect::onEnabled() {

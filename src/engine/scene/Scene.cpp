@@ -236,9 +236,9 @@ void Scene::retire(Node& n) {
         each->destroyed_ = true;
     if (n.transform_.parent_) {
         n.transform_.detachFromParent();
-    } else {
+    } else if (!unloading_) {
         roots_.erase(std::find(roots_.begin(), roots_.end(), &n.transform_));
-    }
+    } // unloading: the top-level list is swept once per round (one erase each would be quadratic)
     garbage_ = true;
 }
 
@@ -305,7 +305,8 @@ void Scene::unload() {
     for (int round = 0; round < 64 && !roots_.empty(); ++round) {
         const std::vector<Transform*> top = roots_;
         for (Transform* t : top)
-            retire(t->node());
+            if (!t->node().destroyed_) retire(t->node());
+        std::erase_if(roots_, [](const Transform* t) { return t->node().destroyed_; });
     }
     routines_.clear();
     destroyQueue_.clear();
