@@ -20,6 +20,10 @@ SceneLoader::SceneLoader(AssetLibrary& assets) : assets_(assets) {}
 
 namespace {
 
+// How deep objects may nest in a file. The game's deepest trees (a tank: root, hull, group, wheel, sphere;
+// the screens) are under a dozen levels; a file far past that is broken, and every level costs stack.
+constexpr int kMaxObjectDepth = 100;
+
 // One file being read: the id table and the references to resolve once every object exists.
 class FileReader {
 public:
@@ -36,7 +40,7 @@ private:
         std::string where;
     };
 
-    void readObject(const Json& j, Node* parent, std::size_t index);
+    void readObject(const Json& j, Node* parent, std::size_t index, int depth = 1);
     void readComponent(const Json& j, Node& node);
     void readFields(const Json& fields, Component& c, const std::string& where);
     // Writes `j` into `value` of `type`, or leaves the default and logs why it does not fit. `where` names
@@ -82,8 +86,14 @@ void FileReader::remember(const std::string& id, Object* target, const std::stri
         log_.error(where + ": id '" + id + "' is used twice in this file; the first one counts.");
 }
 
-void FileReader::readObject(const Json& j, Node* parent, std::size_t index) {
+void FileReader::readObject(const Json& j, Node* parent, std::size_t index, int depth) {
     const std::string parentPath = parent ? parent->path() + "/" : std::string();
+    if (depth > kMaxObjectDepth) {
+        log_.error(label_ + ": object " + std::to_string(index) + " under '" + parentPath +
+                   "' lies deeper than " + std::to_string(kMaxObjectDepth) +
+                   " levels; it and everything below it are skipped.");
+        return;
+    }
     if (!j.is_object()) {
         log_.error(label_ + ": object " + std::to_string(index) + " under '" + parentPath +
                    "' is not a JSON object; it is skipped.");
@@ -156,7 +166,7 @@ void FileReader::readObject(const Json& j, Node* parent, std::size_t index) {
         const Json& list = j["children"];
         if (list.is_array()) {
             for (std::size_t i = 0; i < list.size(); ++i)
-                readObject(list[i], &node, i);
+                readObject(list[i], &node, i, depth + 1);
         } else {
             log_.error(where + ": field 'children' must be an array.");
         }

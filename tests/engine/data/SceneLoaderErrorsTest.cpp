@@ -51,6 +51,16 @@ std::vector<std::string> kHullField(const char* field) {
     return {"broken.json", "Tank/Hull", "Loader_Probe_CS", std::string("'") + field + "'"};
 }
 
+// One object inside another, `depth` levels deep.
+std::string nestedFile(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i)
+        text += R"({"name": "Level", "children": [)";
+    for (int i = 0; i < depth; ++i)
+        text += "]}";
+    return text + "]}";
+}
+
 std::vector<Broken> brokenInputs() {
     using L = Loader_Probe_CS;
     return {
@@ -288,6 +298,12 @@ std::vector<Broken> brokenInputs() {
          {"broken.json", "objects"},
          [](Scene& s) { EXPECT_EQ(s.nodeCount(), 0u); },
          false},
+        // ---- limits that a real level never reaches ----
+        {"objects nested 30000 deep",
+         nestedFile(30000),
+         LogLevel::Error,
+         {"broken.json", "deeper than 100 levels", "skipped"},
+         [](Scene& s) { EXPECT_EQ(s.nodeCount(), 100u); }},
         {"objects not an array",
          R"({"objects": {"name": "Tank"}})",
          LogLevel::Error,
