@@ -1,10 +1,13 @@
 #include "builder/Tank_Builder.h"
 
+#include "builder/Armour_Recipe_CS.h"
 #include "builder/Gear_Builders.h"
 #include "builder/Hull_Look.h"
 #include "builder/Hull_Recipe_CS.h"
 #include "builder/Procedural_Mesh.h"
 #include "builder/Tank_Extras.h"
+#include "builder/Turret_Builders.h"
+#include "builder/Turret_Recipe_CS.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetLibrary.h"
 #include "engine/data/Template.h"
@@ -121,6 +124,8 @@ void buildGroup(Context& ctx, Node& group) {
 
 void Register_Builder_Components(Engine::ComponentRegistry& registry) {
     registry.add<Hull_Recipe_CS>();
+    registry.add<Turret_Recipe_CS>();
+    registry.add<Armour_Recipe_CS>();
 }
 
 void Install(Engine::AssetLibrary& assets) {
@@ -150,6 +155,7 @@ int Assemble_Tanks(Engine::Scene& container, Node& root, Engine::Log& log, std::
         addStaticWheels(ctx, *hull);
         layTrackBelts(ctx, *hull);
         makeScrollTracks(ctx, *hull);
+        buildWeapons(ctx, *hull, *recipe, assets); // turrets, aiming and damage parts (Turret_Builders.h)
         Add_Tank_Extras(container, *hull, *recipe, assets, log, file);
         container.destroyNow(*recipe); // assembled: a second pass finds nothing to do
     }
