@@ -79,10 +79,14 @@ struct Shipped {
     const char* name;
     std::size_t barrels;
     const char* childTurret; // the secondary turret's object, or none
+    int trackBoxes;          // a track's hit box a side, none without tracks
 };
 
 const Shipped kShipped[] = {
-    {"tanks/Medium_Tank", 1, "Cupola"},
+    {"tanks/Medium_Tank", 1, "Cupola", 2},
+    {"tanks/Light_Tank", 1, nullptr, 2},
+    {"tanks/Heavy_Tank", 2, nullptr, 2},
+    {"tanks/Armoured_Car", 1, nullptr, 0},
 };
 
 TEST_F(Tank_Weapons, EveryShippedTankHasItsTurretChainWithPlayerInputsAndLayeredColliders) {
@@ -124,9 +128,10 @@ TEST_F(Tank_Weapons, EveryShippedTankHasItsTurretChainWithPlayerInputsAndLayered
             }
         });
         EXPECT_GE(plates, 2);
-        EXPECT_EQ(trackBoxes, 2);
-        Engine::Node* trackBox = hull->findChild("Track_Collider_L");
-        ASSERT_NE(trackBox, nullptr) << "a track hit box rides on the hull";
+        EXPECT_EQ(trackBoxes, s.trackBoxes);
+        if (s.trackBoxes > 0) {
+            EXPECT_NE(hull->findChild("Track_Collider_L"), nullptr) << "a track hit box rides on the hull";
+        }
         EXPECT_EQ(turret->findChild("Turret_Base")->layer(), Layer_Settings_CS::Body_Layer);
         EXPECT_FALSE(rt.log().contains(Engine::LogLevel::Error, "'Turret_Finishing_CS'"));
     }
