@@ -146,6 +146,38 @@ TEST(HeadlessRunner, TheFiringRangeHasItsTargetsInPlace) {
     }
 }
 
+// End to end as a player plays it: on the firing range, Space fires the gun three times at the target
+// 100 m ahead; the report shows the target's hit points gone and the tank destroyed, the hits counted.
+TEST(HeadlessRunner, OnTheFiringRangeTheGunDestroysTheNearTarget) {
+    const auto script = std::filesystem::temp_directory_path() / "oakrun_runner_fire.jsonl";
+    {
+        std::ofstream out(script);
+        for (double t : {1.0, 6.0, 11.0})
+            out << R"({"t": )" << t << R"(, "key": "space", "down": true})"
+                << "\n"
+                << R"({"t": )" << t + 0.2 << R"(, "key": "space", "down": false})"
+                << "\n";
+    }
+    const auto report = std::filesystem::temp_directory_path() / "oakrun_runner_fire.json";
+    std::filesystem::remove(report);
+    const RunResult r = run("--headless --scene 03_Firing_Range --seconds 13 --input-script " +
+                            script.string() + " --report " + report.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["errors"], 0);
+    const nlohmann::json& player = doc["tanks"][0];
+    const nlohmann::json& target = doc["tanks"][1];
+    ASSERT_EQ(target["name"], "Target_100");
+    EXPECT_GE(player["shots_fired"].get<int>(), 3);
+    EXPECT_GE(player["hits_given"].get<int>(), 3);
+    EXPECT_EQ(player["hits_taken"], 0);
+    EXPECT_EQ(player["destroyed"], false);
+    EXPECT_EQ(target["hull_hp"].get<double>(), 0.0);
+    EXPECT_EQ(target["destroyed"], true);
+    EXPECT_GE(target["hits_taken"].get<int>(), 3);
+}
+
 TEST(HeadlessRunner, ExitCodes) {
     struct Case {
         const char* args;
