@@ -79,18 +79,19 @@ template <class T> bool hasOwn(const Node& hull) {
     return hull.findInParents<T>(true) || hull.findInChildren<T>(true);
 }
 
-Node& marker(Engine::Scene& container, Node& hull, std::string_view name, const Vec3& position) {
-    Node& n = container.createNode(std::string(name), &hull);
+Node& marker(Engine::Scene& container, Node& parent, std::string_view name, const Vec3& position) {
+    Node& n = container.createNode(std::string(name), &parent);
     n.transform().setLocalPosition(position);
     return n;
 }
 
 // ---- camera points ----------------------------------------------------------------------------------------
 
-constexpr float kTpvAboveTop = 1.5f;  // metres over the hull's top
-constexpr float kFpvAboveTop = 0.5f;  // a head over the hatch
-constexpr float kFpvForward = 0.2f;   // of the hull's length, ahead of its centre
-constexpr float kGunAboveTop = 0.15f; // just over the front edge of the top
+constexpr float kTpvAboveTop = 1.5f;          // metres over the hull's top
+constexpr float kFpvAboveTop = 0.5f;          // a head over the hatch
+constexpr float kFpvForward = 0.2f;           // of the hull's length, ahead of its centre
+constexpr float kGunAboveTop = 0.15f;         // just over the front edge of the top
+constexpr Vec3 kGunOnCannon{0, 0.32f, 0.35f}; // in the cannon's axes: over the barrel, ahead of the mantlet
 
 void addCameraPoints(Engine::Scene& container, Node& hull, const Extent& e) {
     const Vec3 c = e.center();
@@ -99,8 +100,13 @@ void addCameraPoints(Engine::Scene& container, Node& hull, const Extent& e) {
     points->tpvPivotTransform = &marker(container, hull, TPV_Point_Name, {c.x, top + kTpvAboveTop, c.z});
     points->fpvPivotTransform =
         &marker(container, hull, FPV_Point_Name, {c.x, top + kFpvAboveTop, c.z + kFpvForward * e.size().z});
-    points->gunCameraPointTransform =
-        &marker(container, hull, Gun_Camera_Point_Name, {c.x, top + kGunAboveTop, e.max.z});
+    // With a turret, the gun camera rides on its cannon, above the barrel's root just ahead of the mantlet,
+    // so that it looks where the gun points; without one, over the front edge of the hull's top.
+    if (Node* cannon = hull.findChild("Turret/Cannon_Base"))
+        points->gunCameraPointTransform = &marker(container, *cannon, Gun_Camera_Point_Name, kGunOnCannon);
+    else
+        points->gunCameraPointTransform =
+            &marker(container, hull, Gun_Camera_Point_Name, {c.x, top + kGunAboveTop, e.max.z});
 }
 
 // ---- extra collider ---------------------------------------------------------------------------------------

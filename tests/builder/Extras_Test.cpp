@@ -65,7 +65,7 @@ TEST_F(Tank_Extras, TheAssembledMediumTankCarriesItsCameraPointsExtraColliderEng
     const Box_Extent hullBox = hullExtent(mainBody);
     ASSERT_NEAR(hullBox.max.y, 0.7f, 1e-5f) << "the template's top";
 
-    // Camera points: three markers on the hull, the manager's references on them, placed over the top.
+    // Camera points: two markers over the hull and one on the gun, the manager's references on them.
     auto* points = mainBody.get<Camera_Points_Manager_CS>();
     ASSERT_NE(points, nullptr);
     struct Point {
@@ -73,8 +73,7 @@ TEST_F(Tank_Extras, TheAssembledMediumTankCarriesItsCameraPointsExtraColliderEng
         const Engine::Handle<Engine::Node>& ref;
     };
     for (const Point& p :
-         {Point{"TPV_Point", points->tpvPivotTransform}, Point{"FPV_Point", points->fpvPivotTransform},
-          Point{"Gun_Camera_Point", points->gunCameraPointTransform}}) {
+         {Point{"TPV_Point", points->tpvPivotTransform}, Point{"FPV_Point", points->fpvPivotTransform}}) {
         SCOPED_TRACE(p.name);
         Engine::Node* marker = mainBody.findChild(p.name);
         ASSERT_NE(marker, nullptr);
@@ -84,12 +83,18 @@ TEST_F(Tank_Extras, TheAssembledMediumTankCarriesItsCameraPointsExtraColliderEng
     }
     const Engine::Vec3 tpv = points->tpvPivotTransform->transform().localPosition();
     const Engine::Vec3 fpv = points->fpvPivotTransform->transform().localPosition();
-    const Engine::Vec3 gun = points->gunCameraPointTransform->transform().localPosition();
     EXPECT_NEAR(tpv.y - hullBox.max.y, 1.5f, 1e-4f);
     EXPECT_NEAR(tpv.z, 0, 1e-4f) << "above the centre";
     EXPECT_GT(fpv.z, 0) << "in the front half";
-    EXPECT_NEAR(gun.z, hullBox.max.z, 1e-4f) << "at the front edge";
+    // The gun camera rides on the cannon, over the barrel's root, so that it turns and tilts with the gun.
+    Engine::Node* cannon = mainBody.findChild("Turret/Cannon_Base");
+    ASSERT_NE(cannon, nullptr);
+    ASSERT_NE(points->gunCameraPointTransform.get(), nullptr);
+    EXPECT_EQ(points->gunCameraPointTransform->parent(), cannon);
+    const Engine::Vec3 gun = points->gunCameraPointTransform->transform().localPosition();
     EXPECT_NEAR(gun.x, 0, 1e-4f);
+    EXPECT_GT(gun.y, 0) << "over the barrel";
+    EXPECT_GT(gun.z, 0) << "ahead of the cannon's pivot";
 
     // The extra collider: a trigger on layer 14 from the start, around every hull collider.
     Engine::Node* extra = mainBody.findChild("Extra_Collider");
@@ -161,7 +166,8 @@ TEST_F(Tank_Extras, InTheLiveTankTheReferencesResolveAndFollowTheDriving) {
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->tpvPivotTransform.get(), hull->findChild("TPV_Point")) << "the copy's own marker";
     EXPECT_EQ(points->fpvPivotTransform.get(), hull->findChild("FPV_Point"));
-    EXPECT_EQ(points->gunCameraPointTransform.get(), hull->findChild("Gun_Camera_Point"));
+    EXPECT_EQ(points->gunCameraPointTransform.get(),
+              hull->findChild("Turret/Turret_Base/Cannon_Base/Gun_Camera_Point"));
 
     run(1.0f);
     for (const char* refused : {"'Reference Rigidbody' for the engine sound cannot be found.",
