@@ -32,6 +32,7 @@ class Hull_Recipe_CS;
 namespace Brackenfold::Oakrun::Builder {
 
 inline constexpr const char* AP_Shell_Template = "weapons/AP_Shell";
+inline constexpr const char* Muzzle_Flash_Template = "effects/Muzzle_Flash";
 inline constexpr const char* HE_Shell_Template = "weapons/HE_Shell";
 
 // Builds every turret recipe among the hull's children, then the hull's aiming and damage parts.

@@ -50,6 +50,7 @@ struct Built_Turret {
 
 struct Shells {
     Engine::TemplateRef ap, he;
+    Engine::TemplateRef muzzleFlash; // the flash, smoke and report of a shot
 };
 
 // The hull's extent in its own axes, from its solid box colliders.
@@ -198,6 +199,7 @@ Built_Turret buildTurret(Context& ctx, Node& hull, const Hull_Recipe_CS& hullRec
         auto* gun = muzzle.add<Bullet_Generator_CS>();
         gun->AP_Bullet_Prefab = shells.ap;
         gun->HE_Bullet_Prefab = shells.he;
+        gun->MuzzleFire_Object = shells.muzzleFlash;
         gun->Attack_Point = r.Attack_Point;
         gun->Attack_Point_HE = r.Attack_Point_HE;
         gun->Initial_Velocity = r.Muzzle_Velocity;
@@ -307,6 +309,7 @@ void buildWeapons(Context& ctx, Node& hull, const Hull_Recipe_CS& hullRecipe, En
     if (assets && !objects.empty()) {
         shells.ap = assets->find<Engine::Template>(AP_Shell_Template, ctx.file);
         shells.he = assets->find<Engine::Template>(HE_Shell_Template, ctx.file);
+        shells.muzzleFlash = assets->find<Engine::Template>(Muzzle_Flash_Template, ctx.file);
     }
     std::vector<Built_Turret> turrets;
     for (Node* n : objects) {

@@ -3,6 +3,7 @@
 
 #include "Vehicle_World.h"
 #include "builder/Turret_Recipe_CS.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
@@ -182,6 +183,14 @@ TEST_F(Tank_Weapons, AShellLeavesTheMuzzleAlongTheBarrel) {
     EXPECT_GT(Engine::dot(Engine::normalized(shell->velocity()), bore), 0.999f);
     const Engine::Vec3 off = flying.front()->transform().position() - at;
     EXPECT_LT(Engine::length(off - bore * Engine::dot(off, bore)), 0.05f) << "on the bore's line";
+
+    // The shot's flash, smoke and report ride on the muzzle for a moment, then go.
+    Engine::Node* flash = muzzle->findChild("Muzzle_Flash");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_NE(flash->get<Engine::SoundSource>(), nullptr);
+    const Engine::Handle<Engine::Node> watched(flash);
+    run(3.0f);
+    EXPECT_FALSE(watched) << "removed after its time";
 }
 
 TEST_F(Tank_Weapons, AShellFromOneBuiltTankHitsAnotherAtAHundredMetres) {
@@ -198,6 +207,9 @@ TEST_F(Tank_Weapons, AShellFromOneBuiltTankHitsAnotherAtAHundredMetres) {
     fireAt(*plate);
     EXPECT_LT(center->MainBody_HP, before - 150) << "about half the shell's 500 through the front plate";
     EXPECT_GT(center->MainBody_HP, before - 350);
+    int marks = 0; // the plate survived the hit: the shell glanced off it with sparks
+    plate->visit([&](Engine::Node& n) { marks += n.name() == "Ricochet" ? 1 : 0; });
+    EXPECT_EQ(marks, 1);
 }
 
 TEST_F(Tank_Weapons, AShellOnATrackBreaksThatTrack) {

@@ -10,6 +10,7 @@
 #include "game/weapons/Cannon_Fire_CS.h"
 #include "game/weapons/Cannon_Fire_Input_00_Base_CS.h"
 #include "game/weapons/Cannon_Vertical_CS.h"
+#include "game/weapons/Delete_Timer_CS.h"
 #include "game/weapons/Recoil_Brake_CS.h"
 #include "game/weapons/Turret_Base_CS.h"
 #include "game/weapons/Turret_Finishing_CS.h"
@@ -31,6 +32,7 @@ void Register_Weapon_Components(Engine::ComponentRegistry& registry) {
     registry.add<Turret_Base_CS>();
     registry.add<Cannon_Base_CS>();
     registry.add<Barrel_Base_CS>();
+    registry.add<Delete_Timer_CS>();
 }
 
 } // namespace Brackenfold::Oakrun
