@@ -28,6 +28,7 @@
 #include "game/weapons/Bullet_Generator_CS.h"
 #include "game/weapons/Cannon_Base_CS.h"
 #include "game/weapons/Cannon_Fire_CS.h"
+#include "game/weapons/Cannon_Fire_Input_00_Base_CS.h"
 #include "game/weapons/Cannon_Vertical_CS.h"
 #include "game/weapons/Recoil_Brake_CS.h"
 #include "game/weapons/Turret_Base_CS.h"
@@ -169,7 +170,12 @@ Built_Turret buildTurret(Context& ctx, Node& hull, const Hull_Recipe_CS& hullRec
     auto* trigger = cannon.add<Cannon_Fire_CS>();
     trigger->Reload_Time = r.Reload_Time;
     trigger->Recoil_Force = r.Recoil_Force;
-    cannon.add<Cannon_Fire_Input_01_Touch_CS>();
+    // The player's fire control fires the main guns; a child turret's gun (a cupola) keeps the plain input,
+    // which never fires, until an AI takes the tank over.
+    if (child)
+        cannon.add<Cannon_Fire_Input_00_Base_CS>();
+    else
+        cannon.add<Cannon_Fire_Input_01_Touch_CS>();
     cannon.add<Damage_Control_02_Turret_CS>()->Turret_Index = index;
 
     // The barrels, side by side across the mantlet; a twin cannon's fire in turn.

@@ -148,6 +148,7 @@ TEST(HeadlessRunner, TheFiringRangeHasItsTargetsInPlace) {
 
 // End to end as a player plays it: on the firing range, Space fires the gun three times at the target
 // 100 m ahead; the report shows the target's hit points gone and the tank destroyed, the hits counted.
+// (Two shells destroy it; the third finds a wreck or flies on.)
 TEST(HeadlessRunner, OnTheFiringRangeTheGunDestroysTheNearTarget) {
     const auto script = std::filesystem::temp_directory_path() / "oakrun_runner_fire.jsonl";
     {
@@ -169,13 +170,13 @@ TEST(HeadlessRunner, OnTheFiringRangeTheGunDestroysTheNearTarget) {
     const nlohmann::json& player = doc["tanks"][0];
     const nlohmann::json& target = doc["tanks"][1];
     ASSERT_EQ(target["name"], "Target_100");
-    EXPECT_GE(player["shots_fired"].get<int>(), 3);
-    EXPECT_GE(player["hits_given"].get<int>(), 3);
+    EXPECT_EQ(player["shots_fired"], 3) << "the main gun; the cupola is not the player's to fire";
+    EXPECT_GE(player["hits_given"].get<int>(), 2);
     EXPECT_EQ(player["hits_taken"], 0);
     EXPECT_EQ(player["destroyed"], false);
     EXPECT_EQ(target["hull_hp"].get<double>(), 0.0);
     EXPECT_EQ(target["destroyed"], true);
-    EXPECT_GE(target["hits_taken"].get<int>(), 3);
+    EXPECT_GE(target["hits_taken"].get<int>(), 2) << "hits on the wreck no longer count";
 }
 
 TEST(HeadlessRunner, ExitCodes) {
