@@ -14,9 +14,7 @@
 
 namespace Brackenfold::Oakrun {
 
-using Weapon_Drive::Ramp;
 using Weapon_Drive::Ramp_Step;
-using Weapon_Drive::Wrap_180;
 
 void Cannon_Vertical_CS::onBegin() {
     thisTransform = node().handle();
@@ -54,7 +52,8 @@ void Cannon_Vertical_CS::Manual_Turn() {
     if (Weapon_Drive::Gun_Sight_On())
         Turn_Rate = demand;
     else
-        Turn_Rate = Ramp(Turn_Rate, demand, Ramp_Step(h, demand == 0 ? decelerationTime : accelerationTime));
+        Turn_Rate = Engine::moveTowards(Turn_Rate, demand,
+                                        Ramp_Step(h, demand == 0 ? decelerationTime : accelerationTime));
     angleX = Engine::clamp(angleX + speed * Turn_Rate * h, maxElevation, maxDepression);
     Write_Rotation();
 }
@@ -67,17 +66,17 @@ void Cannon_Vertical_CS::Auto_Turn() {
     const Engine::Node* target = isTracking ? aimingScript->Target_Transform.get() : nullptr;
     if (target) {
         const float gravity = services().physics().gravity().y;
-        e = Auto_Elevation_Angle(target->transform().position(), gravity) + Wrap_180(angleX);
+        e = Auto_Elevation_Angle(target->transform().position(), gravity) + Engine::deltaAngle(0.0f, angleX);
     } else {
-        const float d = Wrap_180(0 - angleX);
+        const float d = Engine::deltaAngle(angleX, 0.0f);
         e = -d;
         if (std::fabs(d) < 0.01f) isTurning = false;
     }
     const float braking = decelerationTime * std::fabs(speed * previousTurnRate);
     const float reach = speed * h + braking;
     const float goal = reach > 0 ? -Engine::sign(e) * Engine::clamp(std::fabs(e) / reach, 0, 1) : 0;
-    Turn_Rate =
-        Ramp(Turn_Rate, goal, Ramp_Step(h, std::fabs(e) > braking ? accelerationTime : decelerationTime));
+    Turn_Rate = Engine::moveTowards(
+        Turn_Rate, goal, Ramp_Step(h, std::fabs(e) > braking ? accelerationTime : decelerationTime));
     angleX = Engine::clamp(angleX + speed * Turn_Rate * h, maxElevation, maxDepression);
     previousTurnRate = Turn_Rate;
     Write_Rotation();

@@ -12,9 +12,7 @@
 
 namespace Brackenfold::Oakrun {
 
-using Weapon_Drive::Ramp;
 using Weapon_Drive::Ramp_Step;
-using Weapon_Drive::Wrap_180;
 
 void Turret_Horizontal_CS::onBegin() {
     thisTransform = node().handle();
@@ -47,7 +45,8 @@ void Turret_Horizontal_CS::Manual_Turn() {
     if (Weapon_Drive::Gun_Sight_On())
         Turn_Rate = demand;
     else
-        Turn_Rate = Ramp(Turn_Rate, demand, Ramp_Step(h, demand == 0 ? decelerationTime : accelerationTime));
+        Turn_Rate = Engine::moveTowards(Turn_Rate, demand,
+                                        Ramp_Step(h, demand == 0 ? decelerationTime : accelerationTime));
     angleY += speed * Turn_Rate * h;
     if (limitAngle) angleY = Engine::clamp(angleY, maxLeft, maxRight);
     Write_Rotation();
@@ -62,14 +61,14 @@ float Turret_Horizontal_CS::Remaining_Angle() {
         const Engine::Vec3 p = parent->transform().inverseTransformPoint(target->transform().position());
         float yaw = Engine::angleBetween(Engine::Vec2{0, 1}, Engine::Vec2{p.x, p.z});
         if (p.x < 0) yaw = -yaw;
-        if (!limitAngle) return Wrap_180(yaw - angleY);
+        if (!limitAngle) return Engine::deltaAngle(0.0f, yaw - angleY);
         // With limits the target's yaw is taken in the turn that lies around the middle of the traverse, and
         // the difference is not wrapped: the turret goes the long way round rather than through the
         // forbidden sector, also when the traverse is not centred on yaw 0 (a rear-facing turret).
         const float middle = (maxLeft + maxRight) * 0.5f;
-        return middle + Wrap_180(yaw - middle) - angleY;
+        return middle + Engine::deltaAngle(0.0f, yaw - middle) - angleY;
     }
-    const float e = Wrap_180(0 - angleY);
+    const float e = Engine::deltaAngle(angleY, 0.0f);
     if (std::fabs(e) < 0.01f) isTurning = false;
     return e;
 }
@@ -81,8 +80,8 @@ void Turret_Horizontal_CS::Auto_Turn() {
     const float braking = decelerationTime * std::fabs(speed * previousTurnRate);
     const float reach = speed * h + braking;
     const float goal = reach > 0 ? Engine::sign(e) * Engine::clamp(std::fabs(e) / reach, 0, 1) : 0;
-    Turn_Rate =
-        Ramp(Turn_Rate, goal, Ramp_Step(h, std::fabs(e) > braking ? accelerationTime : decelerationTime));
+    Turn_Rate = Engine::moveTowards(
+        Turn_Rate, goal, Ramp_Step(h, std::fabs(e) > braking ? accelerationTime : decelerationTime));
     previousTurnRate = Turn_Rate;
     angleY += speed * Turn_Rate * h;
     if (limitAngle) {

@@ -8,16 +8,7 @@
 
 namespace Brackenfold::Oakrun::Weapon_Drive {
 
-// An angle in degrees wrapped into (-180, 180].
-inline float Wrap_180(float degrees) {
-    return Engine::deltaAngle(0.0f, degrees);
-}
-
-// The rate ramp of the drives: towards `goal` by at most `step`, landing on it once within reach.
-inline float Ramp(float rate, float goal, float step) {
-    return Engine::moveTowards(rate, goal, step);
-}
-
+// The drives ramp their rate with Engine::moveTowards and wrap angles with Engine::deltaAngle.
 // The ramp's step for one physics step of length h with a ramp time in seconds per unit of rate; a ramp
 // time of 0 reaches the goal at once.
 inline float Ramp_Step(float h, float rampTime) {
